@@ -1,0 +1,65 @@
+# Test registration: every Windows test program runs under Wine through
+# tests/harness/wine-run, in a prefix that belongs to this build tree.
+#
+#   orvat_add_gtest(<name> SOURCES ... [LIBRARIES ...] [DPI n] [THEME t] [ARGS ...])
+#     A GoogleTest program, registered as one CTest test.
+#   orvat_add_wine_test(<name> COMMAND <target|path> [ARGS ...] [DPI n] [THEME t]
+#                       [WORKING_DIRECTORY dir] [ENVIRONMENT ...])
+#     Any Windows program; the test passes when it exits 0.
+# DPI and THEME (light, dark, unset) change the prefix's registry for that run,
+# so those tests run serially.
+
+set(ORVAT_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix used by the tests")
+set(ORVAT_WINE_RUN "${PROJECT_SOURCE_DIR}/tests/harness/wine-run")
+set(ORVAT_WINE_PREFIX_TOOL "${PROJECT_SOURCE_DIR}/tests/harness/wine-prefix")
+set(ORVAT_TEST_TIMEOUT 120 CACHE STRING "Seconds before a hanging test is killed")
+
+add_test(NAME wine_prefix_up COMMAND ${ORVAT_WINE_PREFIX_TOOL} up ${ORVAT_WINEPREFIX})
+add_test(NAME wine_prefix_down COMMAND ${ORVAT_WINE_PREFIX_TOOL} down ${ORVAT_WINEPREFIX})
+set_tests_properties(wine_prefix_up PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
+
+function(orvat_add_wine_test name)
+  cmake_parse_arguments(T "" "COMMAND;DPI;THEME;WORKING_DIRECTORY;TIMEOUT" "ARGS;ENVIRONMENT" ${ARGN})
+  if(TARGET ${T_COMMAND})
+    set(program $<TARGET_FILE:${T_COMMAND}>)
+  else()
+    set(program ${T_COMMAND})
+  endif()
+  set(options)
+  if(T_DPI)
+    list(APPEND options --dpi ${T_DPI})
+  endif()
+  if(T_THEME)
+    list(APPEND options --theme ${T_THEME})
+  endif()
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${ORVAT_TEST_TIMEOUT})
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${ORVAT_WINE_RUN} ${options} -- ${program} ${T_ARGS}
+           WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "ORVAT_WINEPREFIX=${ORVAT_WINEPREFIX};${T_ENVIRONMENT}")
+  if(T_DPI OR T_THEME)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
+function(orvat_add_gtest name)
+  cmake_parse_arguments(T "" "DPI;THEME;TIMEOUT" "SOURCES;LIBRARIES;ARGS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBRARIES})
+  set(extra)
+  foreach(key DPI THEME TIMEOUT)
+    if(T_${key})
+      list(APPEND extra ${key} ${T_${key}})
+    endif()
+  endforeach()
+  orvat_add_wine_test(${name} COMMAND ${name} ARGS --gtest_color=no ${T_ARGS} ${extra})
+endfunction()

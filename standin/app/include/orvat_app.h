@@ -1,0 +1,113 @@
+/* The app interface of the stand-in engine.
+ *
+ * The stand-in engine (standin/engine) plays the part of the real engine so
+ * the host can run end to end. Its "application" is the native library at the
+ * AOT path (data\app.so): a DLL that exports one function, named by
+ * ORVAT_APP_ENTRY_NAME, with the signature OrvatAppMainFn.
+ *
+ * The engine calls the entry once, on a thread of its own, after the view
+ * window exists. Everything the app does goes through the OrvatAppHost table
+ * it is given; every function of the table may be called only from that
+ * thread. The app should return from its entry soon after wait_event reports
+ * ORVAT_EVENT_SHUTDOWN; the engine waits a bounded time for it.
+ *
+ * To reach the host's exported functions (e.g. bitsdojo_window_api) the app
+ * uses GetProcAddress(GetModuleHandleW(NULL), ...), as a foreign-function
+ * interface would.
+ */
+#ifndef ORVAT_STANDIN_APP_ORVAT_APP_H_
+#define ORVAT_STANDIN_APP_ORVAT_APP_H_
+
+#include <stddef.h>
+#include <stdint.h>
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ORVAT_APP_ENTRY_NAME "OrvatAppMain"
+
+typedef enum {
+  ORVAT_EVENT_NONE = 0,      /* wait_event timed out */
+  ORVAT_EVENT_SHUTDOWN = 1,  /* the engine is going away: return from the entry */
+  ORVAT_EVENT_POINTER = 2,   /* mouse input on the view */
+  ORVAT_EVENT_MESSAGE = 3,   /* a message from the host on a channel; answer with reply */
+  ORVAT_EVENT_FRAME = 4      /* the view has painted the text last given to set_text */
+} OrvatAppEventKind;
+
+typedef enum {
+  ORVAT_POINTER_DOWN = 1, /* left button pressed */
+  ORVAT_POINTER_UP = 2,   /* left button released */
+  ORVAT_POINTER_MOVE = 3
+} OrvatPointerAction;
+
+typedef struct {
+  int32_t kind;           /* OrvatAppEventKind */
+  /* ORVAT_EVENT_POINTER */
+  int32_t pointer_action; /* OrvatPointerAction */
+  int32_t x, y;           /* view client coordinates, physical pixels */
+  /* ORVAT_EVENT_MESSAGE: valid until the next wait_event call */
+  const char* channel;
+  const uint8_t* data;
+  size_t size;
+  uint64_t reply_id;      /* pass to reply exactly once */
+} OrvatAppEvent;
+
+/* Bytes owned by the engine; give them back with free_buffer. */
+typedef struct {
+  uint8_t* data;
+  size_t size;
+} OrvatAppBuffer;
+
+typedef enum {
+  ORVAT_SEND_REPLIED = 0,   /* *reply holds the answer (possibly empty) */
+  ORVAT_SEND_CANCELLED = 1  /* the engine shut down before an answer came */
+} OrvatSendStatus;
+
+typedef struct OrvatAppHost {
+  uint32_t struct_size;
+  void* context; /* first argument of every function below */
+
+  /* Entry arguments, UTF-8, in order. */
+  int argc;
+  const char* const* argv;
+
+  /* Sends a binary message on `channel` to the host's handler, which runs on
+   * the window thread, and blocks until the answer arrives on this thread.
+   * A channel without a handler answers empty. Returns an OrvatSendStatus. */
+  int32_t (*send)(void* context, const char* channel, const uint8_t* data, size_t size,
+                  OrvatAppBuffer* reply);
+  void (*free_buffer)(void* context, OrvatAppBuffer* buffer);
+
+  /* Waits up to timeout_ms (INFINITE allowed) for the next event. Returns
+   * the event's kind, also stored in event->kind. After ORVAT_EVENT_SHUTDOWN
+   * every later call returns ORVAT_EVENT_SHUTDOWN at once. */
+  int32_t (*wait_event)(void* context, uint32_t timeout_ms, OrvatAppEvent* event);
+
+  /* Answers an ORVAT_EVENT_MESSAGE. */
+  void (*reply)(void* context, uint64_t reply_id, const uint8_t* data, size_t size);
+
+  /* Replaces what the view paints: UTF-8 lines separated by '\n'. */
+  void (*set_text)(void* context, const char* utf8_text);
+
+  /* The view window, for reading its size or DPI. */
+  HWND (*view_window)(void* context);
+
+  /* Reads one of the engine's records as text, one entry per line:
+   *   "registrar-lookups"  plugin names asked of the engine, in order
+   *   "handler-order"      channels whose handler was installed, in order
+   *   "font-reloads"       how often the fonts were reloaded, one number
+   * Writes at most capacity bytes (NUL-terminated when there is room) and
+   * returns the full length. */
+  size_t (*query)(void* context, const char* what, char* buffer, size_t capacity);
+} OrvatAppHost;
+
+/* Returns the app's exit status; the engine ignores it. */
+typedef int32_t (*OrvatAppMainFn)(const OrvatAppHost* host);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* ORVAT_STANDIN_APP_ORVAT_APP_H_ */
