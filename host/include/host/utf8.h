@@ -1,0 +1,11 @@
+// The program's one UTF-16 to UTF-8 conversion.
+#ifndef ORVAT_HOST_UTF8_H_
+#define ORVAT_HOST_UTF8_H_
+
+#include <string>
+
+// Strict: text that is not valid UTF-16 (an unpaired surrogate, say) gives an
+// empty string rather than a guess; null gives an empty string too.
+std::string ToUtf8(const wchar_t* text);
+
+#endif  // ORVAT_HOST_UTF8_H_
