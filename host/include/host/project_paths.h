@@ -1,0 +1,29 @@
+// What the engine is started on: its resource paths and entry arguments.
+#ifndef ORVAT_HOST_PROJECT_PATHS_H_
+#define ORVAT_HOST_PROJECT_PATHS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ProjectPaths {
+  // The three paths stay relative; the engine resolves them.
+  explicit ProjectPaths(const std::wstring& base_directory)
+      : asset_dir(base_directory + L"\\flutter_assets"),
+        icu_data_file(base_directory + L"\\icudtl.dat"),
+        aot_library_file(base_directory + L"\\app.so") {}
+
+  // Takes the list; the previous one is discarded.
+  void ReplaceEntryArguments(std::vector<std::string> arguments) {
+    entry_arguments = std::move(arguments);
+  }
+
+  std::wstring asset_dir;
+  std::wstring icu_data_file;
+  std::wstring aot_library_file;
+  std::string entry_function_name;  // empty: the engine's default entry
+  std::vector<std::string> entry_arguments;
+  int32_t engine_options[2] = {0, 0};
+};
+
+#endif  // ORVAT_HOST_PROJECT_PATHS_H_
