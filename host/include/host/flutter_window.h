@@ -1,0 +1,32 @@
+// The program's top-level window: it makes the engine and its view for its
+// client area, registers the plugins, hosts the view as its content and gives
+// the engine the first look at its messages.
+#ifndef ORVAT_HOST_FLUTTER_WINDOW_H_
+#define ORVAT_HOST_FLUTTER_WINDOW_H_
+
+#include <windows.h>
+
+#include <memory>
+
+#include "embedding/flutter_view_controller.h"
+#include "host/project_paths.h"
+#include "host/win32_window.h"
+
+class FlutterWindow : public Win32Window {
+ public:
+  explicit FlutterWindow(const ProjectPaths& project);
+  ~FlutterWindow() override;
+
+  flutter::FlutterViewController* view_controller() { return view_controller_.get(); }
+
+ protected:
+  bool OnWindowCreated() override;
+  void OnTeardown() override;
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
+
+ private:
+  ProjectPaths project_;
+  std::unique_ptr<flutter::FlutterViewController> view_controller_;
+};
+
+#endif  // ORVAT_HOST_FLUTTER_WINDOW_H_

@@ -1,0 +1,74 @@
+// The DPI-aware top-level window base: class registration, creation, the
+// binding between window and object, and the messages every top-level window
+// of the program answers the same way.
+#ifndef ORVAT_HOST_WIN32_WINDOW_H_
+#define ORVAT_HOST_WIN32_WINDOW_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct LogicalPoint {
+  int32_t x;
+  int32_t y;
+};
+
+struct LogicalSize {
+  int32_t width;
+  int32_t height;
+};
+
+inline constexpr wchar_t kWindowClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
+inline constexpr WORD kAppIconResource = 101;
+
+class Win32Window {
+ public:
+  Win32Window();
+  virtual ~Win32Window();
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
+
+  // Creates the window hidden, at `origin` and `size` scaled to the DPI of the
+  // monitor nearest the origin. False when no window was made or
+  // OnWindowCreated refused.
+  bool Open(const std::wstring& title, LogicalPoint origin, LogicalSize size);
+
+  // Destroys the window, and the class registration once no window object is left.
+  void Teardown();
+
+  // Makes `content` the child that fills the client area and has the focus.
+  void AttachContent(HWND content);
+
+  RECT ClientArea() const;
+  HWND window_handle() const { return window_handle_; }
+  HWND content_window() const { return content_window_; }
+  void SetQuitWhenClosed(bool quit_when_closed) { quit_when_closed_ = quit_when_closed; }
+
+  // Existing Win32Window objects, process-wide (UI thread only).
+  static int32_t live_window_count() { return live_window_count_; }
+
+  static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                           LPARAM lparam) noexcept;
+
+ protected:
+  virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+  virtual bool OnWindowCreated();
+  virtual void OnTeardown();
+
+ private:
+  bool quit_when_closed_ = false;
+  HWND window_handle_ = nullptr;
+  HWND content_window_ = nullptr;
+
+  static int32_t live_window_count_;
+};
+
+// Reads "AppsUseLightTheme" of the current user; nothing when it can't.
+std::optional<uint32_t> ReadAppsUseLightTheme();
+
+// Gives the window's frame the dark or light look the user chose for apps.
+void ApplySystemTheme(HWND hwnd);
+
+#endif  // ORVAT_HOST_WIN32_WINDOW_H_

@@ -1,0 +1,50 @@
+#include "host/flutter_window.h"
+
+#include "plugins/register_all_plugins.h"
+
+FlutterWindow::FlutterWindow(const ProjectPaths& project) : project_(project) {}
+
+FlutterWindow::~FlutterWindow() {
+  // The engine goes before the window; the base destructor then tears down a
+  // window that no longer has an engine to consult.
+  view_controller_.reset();
+}
+
+bool FlutterWindow::OnWindowCreated() {
+  if (!Win32Window::OnWindowCreated()) {
+    return false;
+  }
+  const RECT frame = ClientArea();
+  view_controller_ = std::make_unique<flutter::FlutterViewController>(
+      frame.right - frame.left, frame.bottom - frame.top, project_);
+  if (view_controller_->engine() == nullptr || view_controller_->view() == nullptr) {
+    return false;
+  }
+  RegisterAllPlugins(view_controller_->engine());
+  AttachContent(view_controller_->view()->GetNativeWindow());
+  return true;
+}
+
+void FlutterWindow::OnTeardown() {
+  if (view_controller_) {
+    // Cleared before it is destroyed, so messages sent during the engine's
+    // shutdown no longer reach it.
+    std::unique_ptr<flutter::FlutterViewController> doomed = std::move(view_controller_);
+    doomed.reset();
+  }
+  Win32Window::OnTeardown();
+}
+
+LRESULT FlutterWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                                     LPARAM lparam) noexcept {
+  if (view_controller_) {
+    if (std::optional<LRESULT> result =
+            view_controller_->HandleTopLevelWindowProc(hwnd, message, wparam, lparam)) {
+      return *result;
+    }
+  }
+  if (message == WM_FONTCHANGE && view_controller_) {
+    view_controller_->engine()->ReloadSystemFonts();
+  }
+  return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
+}

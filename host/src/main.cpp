@@ -1,0 +1,54 @@
+// The entry point: everything the engine needs before the first window, then
+// the window, the message loop and the exit code.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <string>
+#include <vector>
+
+#include "host/flutter_window.h"
+#include "host/project_paths.h"
+#include "host/startup.h"
+#include "share/share_step.h"
+#include "share/startup_share_activation.h"
+
+namespace {
+
+constexpr wchar_t kBaseDirectory[] = L"data";
+constexpr wchar_t kWindowTitle[] = L"Orvat";
+constexpr LogicalPoint kWindowOrigin = {10, 10};
+constexpr LogicalSize kWindowSize = {500, 600};
+
+}  // namespace
+
+int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ int) {
+  // A console when there is one to attach to, or when a debugger runs us.
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
+    AttachDebugConsole();
+  }
+
+  // The UI thread is a single-threaded apartment before any window or
+  // Windows Runtime object exists.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  ProjectPaths project(kBaseDirectory);
+  std::vector<std::string> arguments = CommandLineArgumentsUtf8();
+  RunShareStep(StartupShareActivation(), arguments);
+  project.ReplaceEntryArguments(std::move(arguments));
+
+  FlutterWindow window(project);
+  if (!window.Open(kWindowTitle, kWindowOrigin, kWindowSize)) {
+    return EXIT_FAILURE;
+  }
+  window.SetQuitWhenClosed(true);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+
+  CoUninitialize();
+  return EXIT_SUCCESS;
+}

@@ -1,0 +1,42 @@
+#include "host/startup.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <io.h>
+#include <iostream>
+
+#include "embedding/flutter_desktop_api.h"
+#include "host/utf8.h"
+
+void AttachDebugConsole() {
+  if (!AllocConsole()) {
+    return;
+  }
+  FILE* unused = nullptr;
+  if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0) {
+    _dup2(_fileno(stdout), 1);
+  }
+  if (freopen_s(&unused, "CONOUT$", "w", stderr) != 0) {
+    _dup2(_fileno(stdout), 2);
+  }
+  std::ios::sync_with_stdio(true);
+  FlutterDesktopResyncOutputStreams();
+}
+
+std::vector<std::string> CommandLineArgumentsUtf8() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) {
+    return {};
+  }
+  std::vector<std::string> utf8_arguments;
+  utf8_arguments.reserve(count > 1 ? static_cast<size_t>(count - 1) : 0);
+  for (int i = 1; i < count; ++i) {
+    utf8_arguments.push_back(ToUtf8(arguments[i]));
+  }
+  LocalFree(arguments);
+  return utf8_arguments;
+}

@@ -1,0 +1,214 @@
+#include "host/win32_window.h"
+
+#include <dwmapi.h>
+
+#include "embedding/flutter_desktop_api.h"
+#include "host/window_metrics.h"
+
+namespace {
+
+// Older SDKs lack it; Windows 10 20H1 and later honour it.
+constexpr DWORD kDwmUseImmersiveDarkMode = 20;
+
+constexpr wchar_t kPersonalizeKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr wchar_t kAppsUseLightThemeValue[] = L"AppsUseLightTheme";
+
+// The window class is registered on first use and unregistered when the last
+// window object goes, so a later Open registers it again.
+class WindowClassRegistration {
+ public:
+  static WindowClassRegistration& Get() {
+    static WindowClassRegistration registration;
+    return registration;
+  }
+
+  const wchar_t* EnsureRegistered() {
+    if (!registered_) {
+      WNDCLASSW window_class = {};
+      window_class.style = CS_HREDRAW | CS_VREDRAW;
+      window_class.lpfnWndProc = Win32Window::StaticWindowProc;
+      window_class.cbClsExtra = 0;
+      window_class.cbWndExtra = 0;
+      window_class.hInstance = GetModuleHandleW(nullptr);
+      window_class.hIcon = LoadIconW(window_class.hInstance, MAKEINTRESOURCEW(kAppIconResource));
+      window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      window_class.hbrBackground = nullptr;
+      window_class.lpszMenuName = nullptr;
+      window_class.lpszClassName = kWindowClassName;
+      // A failure shows up as a failed CreateWindowExW; the flag is set anyway.
+      RegisterClassW(&window_class);
+      registered_ = true;
+    }
+    return kWindowClassName;
+  }
+
+  void Unregister() {
+    UnregisterClassW(kWindowClassName, nullptr);
+    registered_ = false;
+  }
+
+ private:
+  bool registered_ = false;
+};
+
+// Scales the non-client area with the DPI on Windows 10 1607 before
+// per-monitor awareness v2 did it by itself; absent on older systems.
+void EnableFullDpiSupportIfAvailable(HWND hwnd) {
+  HMODULE user32 = LoadLibraryA("User32.dll");
+  if (user32 == nullptr) {
+    return;
+  }
+  using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
+  auto enable_non_client_dpi_scaling = reinterpret_cast<EnableNonClientDpiScalingFn>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "EnableNonClientDpiScaling")));
+  if (enable_non_client_dpi_scaling != nullptr) {
+    enable_non_client_dpi_scaling(hwnd);
+  }
+  FreeLibrary(user32);
+}
+
+}  // namespace
+
+int32_t Win32Window::live_window_count_ = 0;
+
+Win32Window::Win32Window() { ++live_window_count_; }
+
+Win32Window::~Win32Window() {
+  --live_window_count_;
+  Teardown();
+}
+
+bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSize size) {
+  Teardown();
+
+  const wchar_t* class_name = WindowClassRegistration::Get().EnsureRegistered();
+
+  const POINT target_point = {static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
+  HMONITOR monitor = MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
+  const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
+
+  HWND window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW,
+                                ScaleToPhysical(origin.x, dpi), ScaleToPhysical(origin.y, dpi),
+                                ScaleToPhysical(size.width, dpi),
+                                ScaleToPhysical(size.height, dpi), nullptr, nullptr,
+                                GetModuleHandleW(nullptr), this);
+  if (window == nullptr) {
+    return false;
+  }
+
+  ApplySystemTheme(window);
+  return OnWindowCreated();
+}
+
+LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                               LPARAM lparam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    auto* self = static_cast<Win32Window*>(create_struct->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    EnableFullDpiSupportIfAvailable(hwnd);
+    self->window_handle_ = hwnd;
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self != nullptr) {
+    return self->HandleMessage(hwnd, message, wparam, lparam);
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                                   LPARAM lparam) noexcept {
+  switch (message) {
+    case WM_DESTROY:
+      window_handle_ = nullptr;
+      Teardown();
+      if (quit_when_closed_) {
+        PostQuitMessage(0);
+      }
+      return 0;
+
+    case WM_SIZE: {
+      const RECT client = ClientArea();
+      if (content_window_ != nullptr) {
+        MoveWindow(content_window_, client.left, client.top, client.right - client.left,
+                   client.bottom - client.top, TRUE);
+      }
+      return 0;
+    }
+
+    case WM_ACTIVATE:
+      // Also on deactivation: the view keeps the focus inside the window.
+      if (content_window_ != nullptr) {
+        SetFocus(content_window_);
+      }
+      return 0;
+
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      ApplySystemTheme(hwnd);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+bool Win32Window::OnWindowCreated() { return true; }
+
+void Win32Window::OnTeardown() {}
+
+void Win32Window::Teardown() {
+  OnTeardown();
+  if (window_handle_ != nullptr) {
+    // Sends WM_DESTROY, whose handling runs inside this call.
+    DestroyWindow(window_handle_);
+    window_handle_ = nullptr;
+  }
+  if (live_window_count_ == 0) {
+    WindowClassRegistration::Get().Unregister();
+  }
+}
+
+void Win32Window::AttachContent(HWND content) {
+  content_window_ = content;
+  SetParent(content, window_handle_);
+  const RECT client = ClientArea();
+  MoveWindow(content, client.left, client.top, client.right - client.left,
+             client.bottom - client.top, TRUE);
+  SetFocus(content_window_);
+}
+
+RECT Win32Window::ClientArea() const {
+  RECT client = {};
+  GetClientRect(window_handle_, &client);
+  return client;
+}
+
+std::optional<uint32_t> ReadAppsUseLightTheme() {
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue,
+                                      RRF_RT_REG_DWORD, nullptr, &value, &size);
+  if (status != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void ApplySystemTheme(HWND hwnd) {
+  const std::optional<int32_t> dark = DarkModeForThemeValue(ReadAppsUseLightTheme());
+  if (!dark) {
+    return;
+  }
+  const BOOL enable_dark_mode = *dark;
+  DwmSetWindowAttribute(hwnd, kDwmUseImmersiveDarkMode, &enable_dark_mode,
+                        sizeof(enable_dark_mode));
+}

@@ -1,0 +1,41 @@
+// One stand-in plugin library. The same source is built fourteen times, once
+// per plugin the host imports, with the plugin's name and registration
+// function given by the build (STANDIN_PLUGIN_NAME, STANDIN_PLUGIN_REGISTER).
+//
+// Registering opens the channel "standin/<plugin name>". A message on it is
+// answered with the plugin's name, a space and the number of registrations so
+// far, so the app can see that the plugin was registered, and how often.
+// The engine's own records tell which registrar it used and in what order.
+#include <string>
+
+#include "embedding/flutter_desktop_api.h"
+
+#ifndef STANDIN_PLUGIN_NAME
+#error "STANDIN_PLUGIN_NAME must name the plugin"
+#endif
+#ifndef STANDIN_PLUGIN_REGISTER
+#error "STANDIN_PLUGIN_REGISTER must name the registration function"
+#endif
+
+namespace {
+
+int g_registrations = 0;
+
+void AnswerWithName(FlutterDesktopMessengerRef messenger, const FlutterDesktopMessage* message,
+                    void*) {
+  const std::string answer =
+      std::string(STANDIN_PLUGIN_NAME) + " " + std::to_string(g_registrations);
+  FlutterDesktopMessengerSendResponse(messenger, message->response_handle,
+                                      reinterpret_cast<const uint8_t*>(answer.data()),
+                                      answer.size());
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) void STANDIN_PLUGIN_REGISTER(
+    FlutterDesktopPluginRegistrarRef registrar) {
+  ++g_registrations;
+  const std::string channel = std::string("standin/") + STANDIN_PLUGIN_NAME;
+  FlutterDesktopMessengerSetCallback(FlutterDesktopPluginRegistrarGetMessenger(registrar),
+                                     channel.c_str(), AnswerWithName, nullptr);
+}
