@@ -48,7 +48,7 @@ class EncodableValue : public internal::EncodableValueVariant {
   EncodableValue() = default;
 
   // Without this a string literal would pick the bool alternative.
-  explicit EncodableValue(const char* string) : Variant(std::string(string)) {}
+  EncodableValue(const char* string) : Variant(std::string(string)) {}
   EncodableValue& operator=(const char* string) {
     Variant::operator=(std::string(string));
     return *this;
