@@ -28,6 +28,11 @@ extern "C" {
 
 #define ORVAT_APP_ENTRY_NAME "OrvatAppMain"
 
+/* The records `query` can read. */
+#define ORVAT_QUERY_REGISTRAR_LOOKUPS "registrar-lookups"
+#define ORVAT_QUERY_HANDLER_ORDER "handler-order"
+#define ORVAT_QUERY_FONT_RELOADS "font-reloads"
+
 typedef enum {
   ORVAT_EVENT_NONE = 0,      /* wait_event timed out */
   ORVAT_EVENT_SHUTDOWN = 1,  /* the engine is going away: return from the entry */
@@ -94,12 +99,13 @@ typedef struct OrvatAppHost {
   /* The view window, for reading its size or DPI. */
   HWND (*view_window)(void* context);
 
-  /* Reads one of the engine's records as text, one entry per line:
+  /* Reads one of the engine's records as text, each entry ended by '\n':
    *   "registrar-lookups"  plugin names asked of the engine, in order
    *   "handler-order"      channels whose handler was installed, in order
    *   "font-reloads"       how often the fonts were reloaded, one number
-   * Writes at most capacity bytes (NUL-terminated when there is room) and
-   * returns the full length. */
+   * An unknown name reads as empty. Writes at most capacity bytes
+   * (NUL-terminated when there is room; buffer may be null when capacity is
+   * 0) and returns the full length. */
   size_t (*query)(void* context, const char* what, char* buffer, size_t capacity);
 } OrvatAppHost;
 

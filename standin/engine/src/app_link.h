@@ -1,0 +1,155 @@
+// What the window thread and the app thread share: the app's event queue,
+// the window thread's task queue, the messages waiting for an answer on
+// either side, the text to paint and the engine's records.
+//
+// It is reference-counted because an app that ignores shutdown keeps running
+// after the engine is gone; whatever it can still reach must stay valid, and
+// answers "shut down" from then on.
+#ifndef ORVAT_STANDIN_ENGINE_APP_LINK_H_
+#define ORVAT_STANDIN_ENGINE_APP_LINK_H_
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "orvat_app.h"
+
+namespace orvat::standin {
+
+using Bytes = std::vector<uint8_t>;
+
+// A message from the app, waiting for the host's answer. Shared with the app
+// thread that blocks on it.
+struct AppMessage {
+  std::string channel;
+  Bytes data;
+  bool done = false;
+  int32_t status = ORVAT_SEND_CANCELLED;
+  Bytes reply;
+};
+
+// Work the window thread does on the app's behalf, in the order it arose.
+struct WindowTask {
+  enum class Kind { kDeliverAppMessage, kCompleteHostMessage };
+  Kind kind = Kind::kDeliverAppMessage;
+  std::shared_ptr<AppMessage> app_message;  // kDeliverAppMessage
+  uint64_t host_message_id = 0;             // kCompleteHostMessage
+  bool answered = false;                    // false: the app will never answer
+  Bytes answer;
+};
+
+// Posted to the dispatch window when tasks or a repaint are waiting.
+inline constexpr UINT kRunWindowTasksMessage = WM_APP + 0x51;
+
+class AppLink {
+ public:
+  AppLink() = default;
+  AppLink(const AppLink&) = delete;
+  AppLink& operator=(const AppLink&) = delete;
+
+  // --- window thread ---
+
+  // Where kRunWindowTasksMessage is posted; null stops the posting.
+  void SetDispatchWindow(HWND window);
+  void SetViewWindow(HWND window);
+
+  void RecordRegistrarLookup(const std::string& plugin_name);
+  void RecordHandlerInstalled(const std::string& channel);
+  void CountFontReload();
+
+  void MarkAppRunning();
+  // Queues a host message for the app. False when no app can take it (none
+  // running, or shutting down).
+  bool PostHostMessage(uint64_t id, const std::string& channel, Bytes data);
+  void PostPointer(int32_t action, int32_t x, int32_t y);
+
+  // Called at the start of a run of tasks, so that work queued from now on
+  // announces itself again.
+  void BeginTaskRun();
+  bool TakeRepaintRequest();
+  std::optional<WindowTask> TakeTask();
+
+  // The app's message is with a handler now; the returned id answers it once.
+  uint64_t AwaitResponse(std::shared_ptr<AppMessage> message);
+  // Answers a message that reached no handler.
+  void AnswerUnhandled(const std::shared_ptr<AppMessage>& message);
+  // False for an unknown id and for every answer after the first.
+  bool Respond(uint64_t response_id, const uint8_t* data, size_t size);
+
+  std::string Text(uint64_t* version);
+  void NoteTextPainted(uint64_t version);
+
+  // Shutdown, first step: the app sees ORVAT_EVENT_SHUTDOWN, every message it
+  // is waiting on is answered cancelled, and new ones are cancelled at once.
+  void BeginShutdown();
+  // Last step: the answers still owed to the host (given by the app, or not),
+  // in order. Later answers from the app are dropped.
+  std::vector<WindowTask> Close();
+
+  // --- app thread ---
+
+  int32_t Send(const char* channel, const uint8_t* data, size_t size, Bytes* reply);
+  int32_t WaitEvent(uint32_t timeout_ms, OrvatAppEvent* event);
+  void Reply(uint64_t host_message_id, const uint8_t* data, size_t size);
+  void SetText(std::string utf8_text);
+  HWND ViewWindow();
+  std::string Query(const std::string& what);
+  // The app's entry returned: what it left unanswered is answered empty.
+  void AppReturned();
+
+ private:
+  struct AppEvent {
+    int32_t kind = ORVAT_EVENT_NONE;
+    int32_t pointer_action = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string channel;
+    Bytes data;
+    uint64_t reply_id = 0;
+  };
+
+  void PushAppEventLocked(AppEvent event);
+  void PushTaskLocked(WindowTask task);
+  void AnnounceLocked();
+  void OweEmptyAnswersLocked();
+
+  std::mutex mutex_;
+  std::condition_variable app_wakeup_;
+
+  HWND dispatch_window_ = nullptr;
+  HWND view_window_ = nullptr;
+  bool announced_ = false;
+  bool app_running_ = false;
+  bool shutting_down_ = false;
+  bool closed_ = false;
+
+  std::deque<AppEvent> app_events_;
+  AppEvent current_event_;  // app thread only: backs the pointers it was given
+
+  std::deque<WindowTask> tasks_;
+  std::map<uint64_t, std::shared_ptr<AppMessage>> awaiting_response_;
+  uint64_t next_response_id_ = 1;
+  std::set<uint64_t> unanswered_host_messages_;
+
+  std::string text_;
+  uint64_t text_version_ = 0;
+  uint64_t painted_version_ = 0;
+  bool repaint_requested_ = false;
+
+  std::vector<std::string> registrar_lookups_;
+  std::vector<std::string> handler_order_;
+  unsigned font_reloads_ = 0;
+};
+
+}  // namespace orvat::standin
+
+#endif  // ORVAT_STANDIN_ENGINE_APP_LINK_H_

@@ -1,0 +1,144 @@
+#include "app_runner.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "text_record.h"
+
+namespace orvat::standin {
+
+// Everything the running app can reach. The app thread holds a reference of
+// its own, so an app that outlives the engine still finds it, and the library
+// is freed by whichever side lets go last (never while its code runs).
+struct AppSession {
+  UniqueLibrary library;
+  OrvatAppMainFn entry = nullptr;
+  std::shared_ptr<AppLink> link;
+  std::vector<std::string> arguments;
+  std::vector<const char*> argv;
+  OrvatAppHost table{};
+};
+
+namespace {
+
+AppLink& LinkOf(void* context) { return *static_cast<AppSession*>(context)->link; }
+
+int32_t HostSend(void* context, const char* channel, const uint8_t* data, size_t size,
+                 OrvatAppBuffer* reply) {
+  Bytes answer;
+  const int32_t status = LinkOf(context).Send(channel, data, size, &answer);
+  if (reply != nullptr) {
+    *reply = OrvatAppBuffer{};
+    if (!answer.empty()) {
+      reply->data = new (std::nothrow) uint8_t[answer.size()];
+      if (reply->data != nullptr) {
+        std::copy(answer.begin(), answer.end(), reply->data);
+        reply->size = answer.size();
+      }
+    }
+  }
+  return status;
+}
+
+void HostFreeBuffer(void*, OrvatAppBuffer* buffer) {
+  if (buffer == nullptr) return;
+  delete[] buffer->data;
+  *buffer = OrvatAppBuffer{};
+}
+
+int32_t HostWaitEvent(void* context, uint32_t timeout_ms, OrvatAppEvent* event) {
+  return LinkOf(context).WaitEvent(timeout_ms, event);
+}
+
+void HostReply(void* context, uint64_t reply_id, const uint8_t* data, size_t size) {
+  LinkOf(context).Reply(reply_id, data, size);
+}
+
+void HostSetText(void* context, const char* utf8_text) {
+  LinkOf(context).SetText(utf8_text != nullptr ? utf8_text : "");
+}
+
+HWND HostViewWindow(void* context) { return LinkOf(context).ViewWindow(); }
+
+size_t HostQuery(void* context, const char* what, char* buffer, size_t capacity) {
+  const std::string text = LinkOf(context).Query(what != nullptr ? what : "");
+  return CopyToCallerBuffer(text, buffer, capacity);
+}
+
+DWORD WINAPI AppThreadMain(void* parameter) noexcept {
+  std::unique_ptr<std::shared_ptr<AppSession>> held(
+      static_cast<std::shared_ptr<AppSession>*>(parameter));
+  AppSession& session = **held;
+  session.entry(&session.table);
+  session.link->AppReturned();
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<AppRunner> AppRunner::Load(const std::wstring& library_path,
+                                           std::shared_ptr<AppLink> link,
+                                           std::vector<std::string> arguments) {
+  if (library_path.empty()) return nullptr;
+  // Altered search path: the app's own dependencies are found beside it.
+  UniqueLibrary library(LoadLibraryExW(library_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!library) return nullptr;
+  const auto entry = ProcAddress<OrvatAppMainFn>(library.get(), ORVAT_APP_ENTRY_NAME);
+  if (entry == nullptr) return nullptr;
+
+  auto session = std::make_shared<AppSession>();
+  session->library = std::move(library);
+  session->entry = entry;
+  session->link = std::move(link);
+  session->arguments = std::move(arguments);
+  for (const std::string& argument : session->arguments) session->argv.push_back(argument.c_str());
+
+  OrvatAppHost& table = session->table;
+  table.struct_size = sizeof(OrvatAppHost);
+  table.context = session.get();
+  table.argc = static_cast<int>(session->argv.size());
+  table.argv = session->argv.empty() ? nullptr : session->argv.data();
+  table.send = HostSend;
+  table.free_buffer = HostFreeBuffer;
+  table.wait_event = HostWaitEvent;
+  table.reply = HostReply;
+  table.set_text = HostSetText;
+  table.view_window = HostViewWindow;
+  table.query = HostQuery;
+  return std::unique_ptr<AppRunner>(new AppRunner(std::move(session)));
+}
+
+AppRunner::AppRunner(std::shared_ptr<AppSession> session) : session_(std::move(session)) {}
+
+AppRunner::~AppRunner() = default;
+
+bool AppRunner::Start() {
+  auto* held = new std::shared_ptr<AppSession>(session_);
+  session_->link->MarkAppRunning();
+  thread_.reset(CreateThread(nullptr, 0, AppThreadMain, held, 0, nullptr));
+  if (!thread_) {
+    delete held;
+    session_->link->AppReturned();
+    return false;
+  }
+  return true;
+}
+
+bool AppRunner::Stop(DWORD timeout_ms) {
+  if (!thread_) return true;
+  HANDLE thread = thread_.get();
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return false;
+    // Peeking serves the sent messages; posted ones stay queued for the loop.
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+}  // namespace orvat::standin

@@ -1,0 +1,49 @@
+// Loads the app library, runs its entry on a thread of its own and stops it.
+#ifndef ORVAT_STANDIN_ENGINE_APP_RUNNER_H_
+#define ORVAT_STANDIN_ENGINE_APP_RUNNER_H_
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_link.h"
+#include "win_handles.h"
+
+namespace orvat::standin {
+
+// How long stopping waits for the app's entry to return after shutdown.
+inline constexpr DWORD kAppStopTimeoutMs = 3000;
+
+struct AppSession;
+
+class AppRunner {
+ public:
+  // Null when the library cannot be loaded or lacks the entry.
+  static std::unique_ptr<AppRunner> Load(const std::wstring& library_path,
+                                         std::shared_ptr<AppLink> link,
+                                         std::vector<std::string> arguments);
+  ~AppRunner();
+  AppRunner(const AppRunner&) = delete;
+  AppRunner& operator=(const AppRunner&) = delete;
+
+  bool Start();
+
+  // After link->BeginShutdown(): waits up to `timeout_ms` for the entry to
+  // return, answering messages other threads send to this thread's windows
+  // meanwhile, so an app that calls SendMessage on its way out is not left
+  // hanging. True when it returned; otherwise the app keeps its library and
+  // link and is left running.
+  bool Stop(DWORD timeout_ms);
+
+ private:
+  explicit AppRunner(std::shared_ptr<AppSession> session);
+
+  std::shared_ptr<AppSession> session_;
+  UniqueHandle thread_;
+};
+
+}  // namespace orvat::standin
+
+#endif  // ORVAT_STANDIN_ENGINE_APP_RUNNER_H_

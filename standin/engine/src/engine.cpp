@@ -1,0 +1,245 @@
+#include "engine.h"
+
+#include <utility>
+
+#include "paths.h"
+
+using orvat::standin::AppLink;
+using orvat::standin::AppMessage;
+using orvat::standin::AppRunner;
+using orvat::standin::WindowTask;
+
+namespace orvat::standin {
+namespace {
+
+std::wstring WideOrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
+
+// Response handles are ids, never addresses: a stale or forged handle can
+// only fail to match, and an id is never reused for a later message.
+const FlutterDesktopMessageResponseHandle* ResponseHandleFromId(uint64_t id) {
+  return reinterpret_cast<const FlutterDesktopMessageResponseHandle*>(static_cast<uintptr_t>(id));
+}
+
+uint64_t IdFromResponseHandle(const FlutterDesktopMessageResponseHandle* handle) {
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+}
+
+}  // namespace
+
+EngineProject ProjectFromProperties(const FlutterDesktopEngineProperties& properties) {
+  const std::wstring folder = ExecutableFolder();
+  EngineProject project;
+  project.assets_path = ResolveAgainstFolder(folder, WideOrEmpty(properties.assets_path));
+  project.icu_data_path = ResolveAgainstFolder(folder, WideOrEmpty(properties.icu_data_path));
+  project.aot_library_path = ResolveAgainstFolder(folder, WideOrEmpty(properties.aot_library_path));
+  project.entrypoint = properties.dart_entrypoint != nullptr ? properties.dart_entrypoint : "";
+  if (properties.dart_entrypoint_argv != nullptr) {
+    for (int i = 0; i < properties.dart_entrypoint_argc; ++i) {
+      const char* argument = properties.dart_entrypoint_argv[i];
+      project.arguments.emplace_back(argument != nullptr ? argument : "");
+    }
+  }
+  project.gpu_preference = properties.gpu_preference;
+  project.ui_thread_policy = properties.ui_thread_policy;
+  return project;
+}
+
+}  // namespace orvat::standin
+
+FlutterDesktopEngine::FlutterDesktopEngine(orvat::standin::EngineProject project)
+    : project_(std::move(project)), link_(std::make_shared<AppLink>()) {}
+
+FlutterDesktopEngine::~FlutterDesktopEngine() {
+  Shutdown();
+  alive_.reset();
+  // By index: a handler may still ask for a registrar while plugins go down.
+  for (size_t i = 0; i < registrars_.size(); ++i) {
+    FlutterDesktopPluginRegistrar* registrar = registrars_[i].get();
+    if (registrar->on_destroyed != nullptr) registrar->on_destroyed(registrar);
+  }
+}
+
+bool FlutterDesktopEngine::Start(int width, int height) {
+  if (shut_down_ || view_) return false;
+  std::unique_ptr<AppRunner> app = AppRunner::Load(project_.aot_library_path, link_, project_.arguments);
+  if (!app) return false;
+
+  engine_window_.reset(orvat::standin::CreateEngineWindow(this));
+  if (!engine_window_) return false;
+  view_ = std::make_unique<FlutterDesktopView>(this);
+  orvat::standin::CreateViewWindow(view_.get(), engine_window_.get(), width < 0 ? 0 : width,
+                                   height < 0 ? 0 : height);
+  if (view_->hwnd == nullptr) {
+    view_.reset();
+    engine_window_.reset();
+    return false;
+  }
+  link_->SetViewWindow(view_->hwnd);
+  link_->SetDispatchWindow(engine_window_.get());
+  if (!app->Start()) {
+    link_->SetDispatchWindow(nullptr);
+    view_.reset();
+    engine_window_.reset();
+    return false;
+  }
+  app_ = std::move(app);
+  return true;
+}
+
+void FlutterDesktopEngine::Shutdown() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  view_.reset();
+  link_->BeginShutdown();
+  if (app_) {
+    app_->Stop(orvat::standin::kAppStopTimeoutMs);
+    app_.reset();
+  }
+  for (const WindowTask& task : link_->Close()) CompleteHostMessage(task);
+  engine_window_.reset();
+}
+
+FlutterDesktopPluginRegistrar* FlutterDesktopEngine::Registrar(const char* plugin_name) {
+  if (plugin_name == nullptr) return nullptr;
+  link_->RecordRegistrarLookup(plugin_name);
+  for (const auto& registrar : registrars_) {
+    if (registrar->plugin_name == plugin_name) return registrar.get();
+  }
+  registrars_.push_back(std::make_unique<FlutterDesktopPluginRegistrar>(
+      FlutterDesktopPluginRegistrar{this, plugin_name, nullptr}));
+  return registrars_.back().get();
+}
+
+void FlutterDesktopEngine::ReloadSystemFonts() {
+  link_->CountFontReload();
+  if (view_ && view_->hwnd != nullptr) InvalidateRect(view_->hwnd, nullptr, FALSE);
+}
+
+void FlutterDesktopEngine::SetMessageHandler(const char* channel, FlutterDesktopMessageCallback callback,
+                                             void* user_data) {
+  if (channel == nullptr) return;
+  if (callback == nullptr) {
+    handlers_.erase(channel);
+    return;
+  }
+  handlers_[channel] = MessageHandler{callback, user_data};
+  link_->RecordHandlerInstalled(channel);
+}
+
+bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandle* handle, const uint8_t* data,
+                                        size_t size) {
+  if (handle == nullptr) return false;
+  return link_->Respond(orvat::standin::IdFromResponseHandle(handle), data, size);
+}
+
+bool FlutterDesktopEngine::SendToApp(const char* channel, const uint8_t* data, size_t size,
+                                     FlutterDesktopBinaryReply reply, void* user_data) {
+  if (channel == nullptr) return false;
+  const uint64_t id = next_host_message_id_++;
+  host_replies_[id] = HostReply{reply, user_data};
+  orvat::standin::Bytes bytes;
+  if (data != nullptr) bytes.assign(data, data + size);
+  if (!link_->PostHostMessage(id, channel, std::move(bytes))) {
+    host_replies_.erase(id);
+    return false;
+  }
+  return true;
+}
+
+void FlutterDesktopEngine::AddTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar,
+                                               FlutterDesktopWindowProcCallback callback, void* user_data) {
+  if (callback == nullptr) return;
+  // One entry per registrar and callback: wrappers share one callback across
+  // registrars and tell them apart by user data.
+  for (TopLevelDelegate& delegate : delegates_) {
+    if (delegate.registrar == registrar && delegate.callback == callback) {
+      delegate.user_data = user_data;
+      return;
+    }
+  }
+  delegates_.push_back(TopLevelDelegate{registrar, callback, user_data});
+}
+
+void FlutterDesktopEngine::RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar,
+                                                  FlutterDesktopWindowProcCallback callback) {
+  for (auto it = delegates_.begin(); it != delegates_.end(); ++it) {
+    if (it->registrar == registrar && it->callback == callback) {
+      delegates_.erase(it);
+      return;
+    }
+  }
+}
+
+const FlutterDesktopEngine::TopLevelDelegate* FlutterDesktopEngine::FindDelegate(
+    FlutterDesktopPluginRegistrar* registrar, FlutterDesktopWindowProcCallback callback) const {
+  for (const TopLevelDelegate& delegate : delegates_) {
+    if (delegate.registrar == registrar && delegate.callback == callback) return &delegate;
+  }
+  return nullptr;
+}
+
+bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                                 LRESULT* result) {
+  LRESULT unused = 0;
+  if (result == nullptr) result = &unused;
+  const std::weak_ptr<int> alive = alive_;
+  // A delegate may unregister itself or others while it runs: walk a copy
+  // and skip whoever is gone by the time their turn comes.
+  const std::vector<TopLevelDelegate> offered = delegates_;
+  for (const TopLevelDelegate& entry : offered) {
+    const TopLevelDelegate* current = FindDelegate(entry.registrar, entry.callback);
+    if (current == nullptr) continue;
+    const TopLevelDelegate delegate = *current;
+    if (delegate.callback(window, message, wparam, lparam, delegate.user_data, result)) return true;
+    if (alive.expired()) return false;
+  }
+  return false;
+}
+
+void FlutterDesktopEngine::RunWindowTasks() {
+  const std::weak_ptr<int> alive = alive_;
+  link_->BeginTaskRun();
+  if (link_->TakeRepaintRequest() && view_ && view_->hwnd != nullptr) {
+    InvalidateRect(view_->hwnd, nullptr, FALSE);
+  }
+  // One task at a time: what is still queued when a callback destroys the
+  // engine stays where shutdown finds and cancels it.
+  while (std::optional<WindowTask> task = link_->TakeTask()) {
+    if (task->kind == WindowTask::Kind::kDeliverAppMessage) {
+      DeliverAppMessage(task->app_message);
+    } else {
+      CompleteHostMessage(*task);
+    }
+    if (alive.expired()) return;
+  }
+}
+
+void FlutterDesktopEngine::DeliverAppMessage(const std::shared_ptr<AppMessage>& message) {
+  const auto found = handlers_.find(message->channel);
+  if (found == handlers_.end()) {
+    link_->AnswerUnhandled(message);
+    return;
+  }
+  const MessageHandler handler = found->second;
+  const uint64_t id = link_->AwaitResponse(message);
+  FlutterDesktopMessage delivered{};
+  delivered.struct_size = sizeof(delivered);
+  delivered.channel = message->channel.c_str();
+  delivered.message = message->data.data();
+  delivered.message_size = message->data.size();
+  delivered.response_handle = orvat::standin::ResponseHandleFromId(id);
+  handler.callback(&messenger_, &delivered, handler.user_data);
+}
+
+void FlutterDesktopEngine::CompleteHostMessage(const WindowTask& task) {
+  const auto found = host_replies_.find(task.host_message_id);
+  if (found == host_replies_.end()) return;
+  const HostReply reply = found->second;
+  host_replies_.erase(found);
+  if (reply.callback == nullptr) return;
+  if (task.answered && !task.answer.empty()) {
+    reply.callback(task.answer.data(), task.answer.size(), reply.user_data);
+  } else {
+    reply.callback(nullptr, 0, reply.user_data);
+  }
+}

@@ -1,0 +1,22 @@
+// The engine's records as the app reads them through `query`.
+#ifndef ORVAT_STANDIN_ENGINE_TEXT_RECORD_H_
+#define ORVAT_STANDIN_ENGINE_TEXT_RECORD_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace orvat::standin {
+
+// One entry per line, each ended by '\n'; no entries gives "".
+std::string FormatRecord(const std::vector<std::string>& entries);
+
+// Copies `text` into a caller's buffer of `capacity` bytes: as much as fits,
+// plus a terminating NUL when there is room for it. Returns text.size() so the
+// caller can tell truncation and size a second call. `buffer` may be null
+// when `capacity` is 0.
+size_t CopyToCallerBuffer(const std::string& text, char* buffer, size_t capacity);
+
+}  // namespace orvat::standin
+
+#endif  // ORVAT_STANDIN_ENGINE_TEXT_RECORD_H_
