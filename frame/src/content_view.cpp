@@ -1,0 +1,43 @@
+// The engine's view window: brought to the right DPI and size as soon as the
+// engine has finished creating it, and kept sized to the main window's client
+// area.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "frame_controller.h"
+#include "frame_state.h"
+
+#ifndef WM_DPICHANGED_BEFOREPARENT
+#define WM_DPICHANGED_BEFOREPARENT 0x02E2
+#endif
+
+LRESULT CALLBACK FrameContentViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR) noexcept {
+  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  if (message == WM_CREATE) {
+    // The view reads its DPI from this message; it is created before it has
+    // a parent that would send it.
+    SendMessageW(frameState.contentView, WM_DPICHANGED_BEFOREPARENT, 0, 0);
+    SyncContentViewSize();
+  }
+  return result;
+}
+
+void SyncContentViewSize() noexcept {
+  const HWND view = frameState.contentView;
+  if (view == nullptr) {
+    return;
+  }
+  RECT client;
+  if (!GetClientRect(frameState.mainWindow.load(std::memory_order_relaxed), &client)) {
+    return;
+  }
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  // One pixel more first: the view relayouts only on a real size change, and
+  // it may already have the client area's size.
+  constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOACTIVATE;
+  SetWindowPos(view, nullptr, 0, 0, width + 1, height + 1, kResizeOnly);
+  SetWindowPos(view, nullptr, 0, 0, width, height, kResizeOnly);
+}

@@ -1,0 +1,46 @@
+// The frame controller's process-wide state. It lives in static storage for
+// the whole process and is constant-initialised, so it is ready before any
+// static initialiser of any file runs.
+#ifndef ORVAT_FRAME_FRAME_STATE_H_
+#define ORVAT_FRAME_FRAME_STATE_H_
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "frame/frame_api.h"
+
+// Where a window's DPI comes from: user32's GetDpiForWindow where it exists.
+using DpiForWindowFn = UINT(WINAPI*)(HWND window);
+
+// Stands in for GetDpiForWindow on systems without it: every window at 96.
+UINT WINAPI DefaultDpiForWindow(HWND window) noexcept;
+
+// Flags hold 0 or 1 and belong to the UI thread. The fields that the exported
+// functions touch from any thread are atomics: each is one whole 32-bit (or
+// pointer) value, and no ordering between them is needed.
+struct FrameState {
+  const FrameApiTable* savedApiTable = nullptr;
+  std::atomic<HWND> mainWindow{nullptr};
+  HWND contentView = nullptr;
+  HHOOK creationHook = nullptr;
+  int32_t started = 0;
+  int32_t dpiApiAvailable = 0;
+  DpiForWindowFn getDpiForWindow = DefaultDpiForWindow;
+  int32_t minimizing = 0;
+  int32_t inSizeMove = 0;
+  int32_t dpiChangedInSizeMove = 0;
+  // Logical pixels; a pair is in force only while both are non-zero.
+  std::atomic<int32_t> minWidth{0};
+  std::atomic<int32_t> minHeight{0};
+  std::atomic<int32_t> maxWidth{0};
+  std::atomic<int32_t> maxHeight{0};
+  // Kept for the Flutter side; nothing here reads them.
+  std::atomic<int32_t> showPermitted{0};
+  std::atomic<int32_t> maximizedInset{0};
+};
+
+extern FrameState frameState;
+
+#endif  // ORVAT_FRAME_FRAME_STATE_H_

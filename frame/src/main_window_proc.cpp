@@ -1,0 +1,153 @@
+// The procedure in front of the host's top-level window: centres it on the
+// monitor under the pointer as it is created, applies the Flutter side's size
+// limits, keeps the minimise of a system command away from the host's size
+// handling, keeps the engine's view sized across DPI changes and carries out
+// the Flutter side's window commands.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "frame/frame_command.h"
+#include "frame_command_decode.h"
+#include "frame_controller.h"
+#include "frame_state.h"
+#include "process_heap_block.h"
+#include "size_limits.h"
+#include "size_move_state.h"
+#include "window_centring.h"
+
+namespace {
+
+constexpr wchar_t kFrameWindowProperty[] = L"BitsDojoWindow";
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+void MarkMainWindow(HWND window) noexcept {
+  frameState.mainWindow.store(window, kRelaxed);
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  SetWindowLongPtrW(window, GWL_STYLE, style | WS_CLIPCHILDREN);
+  SetPropW(window, kFrameWindowProperty, reinterpret_cast<HANDLE>(1));
+}
+
+// Moves the new window, keeping its creation size, to the middle of the work
+// area of the monitor under the pointer; it stays put if either is unknown.
+void CentreUnderPointer(HWND window, const CREATESTRUCTW& create) noexcept {
+  POINT pointer;
+  if (!GetCursorPos(&pointer)) {
+    return;
+  }
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return;
+  }
+  const RECT& work = monitor.rcWork;
+  const WindowOrigin origin =
+      CentreInWorkArea({work.left, work.top, work.right, work.bottom}, create.cx, create.cy);
+  SetWindowPos(window, nullptr, origin.x, origin.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) noexcept {
+  const LRESULT result = DefSubclassProc(window, WM_CREATE, wParam, lParam);
+  CentreUnderPointer(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+  return result;
+}
+
+// Each pair asks the DPI afresh: the window may have moved between the two.
+void ApplySizeLimits(MINMAXINFO& info) noexcept {
+  const int32_t minWidth = frameState.minWidth.load(kRelaxed);
+  const int32_t minHeight = frameState.minHeight.load(kRelaxed);
+  if (SizeLimitInForce(minWidth, minHeight)) {
+    const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
+    info.ptMinTrackSize = {ScaleLimitToDpi(minWidth, dpi), ScaleLimitToDpi(minHeight, dpi)};
+  }
+  const int32_t maxWidth = frameState.maxWidth.load(kRelaxed);
+  const int32_t maxHeight = frameState.maxHeight.load(kRelaxed);
+  if (SizeLimitInForce(maxWidth, maxHeight)) {
+    const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
+    info.ptMaxTrackSize = {ScaleLimitToDpi(maxWidth, dpi), ScaleLimitToDpi(maxHeight, dpi)};
+  }
+}
+
+// The system minimises inside this call; its WM_SIZE must not reach the host,
+// which would shrink the engine's view to nothing.
+LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam) noexcept {
+  if (wParam == SC_MINIMIZE) {
+    frameState.minimizing = 1;
+  }
+  const LRESULT result = DefSubclassProc(window, WM_SYSCOMMAND, wParam, lParam);
+  frameState.minimizing = 0;
+  return result;
+}
+
+void OnSizeMoveEvent(SizeMoveEvent event) noexcept {
+  const SizeMoveStep step =
+      NextSizeMoveStep({frameState.inSizeMove, frameState.dpiChangedInSizeMove}, event);
+  frameState.inSizeMove = step.next.inSizeMove;
+  if (step.resyncView) {
+    SyncContentViewSize();
+  }
+  frameState.dpiChangedInSizeMove = step.next.dpiChangedInSizeMove;
+}
+
+void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
+  const DecodedFrameCommand command = DecodeFrameCommand(code, lParam, ProcessHeapBlockSize);
+  switch (command.action) {
+    case FrameCommandAction::kSetPosition: {
+      const FramePositionRequest& request = *command.position;
+      SetWindowPos(window, nullptr, request.x, request.y, request.cx, request.cy, request.flags);
+      FreeProcessHeapBlock(command.position);
+      break;
+    }
+    case FrameCommandAction::kSetTitle:
+      SetWindowTextW(window, command.title);
+      FreeProcessHeapBlock(command.title);
+      FreeProcessHeapBlock(command.titleRequest);
+      break;
+    case FrameCommandAction::kSyncContent:
+      SyncContentViewSize();
+      break;
+    case FrameCommandAction::kIgnore:
+      break;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR) noexcept {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window, wParam, lParam);
+    case WM_SIZE:
+      if (frameState.minimizing == 1) {
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND:
+      return 1;  // the engine's view covers the client area
+    case WM_GETMINMAXINFO:
+      ApplySizeLimits(*reinterpret_cast<MINMAXINFO*>(lParam));
+      return 0;
+    case WM_NCCREATE:
+      MarkMainWindow(window);
+      break;
+    case WM_SYSCOMMAND:
+      return OnSysCommand(window, wParam, lParam);
+    case WM_ENTERSIZEMOVE:
+      OnSizeMoveEvent(SizeMoveEvent::kEnterSizeMove);
+      break;
+    case WM_EXITSIZEMOVE:
+      OnSizeMoveEvent(SizeMoveEvent::kExitSizeMove);
+      break;
+    case WM_DPICHANGED:
+      // Sized to the current client area before the host applies the
+      // suggested rectangle; the host's WM_SIZE then follows with the new one.
+      OnSizeMoveEvent(SizeMoveEvent::kDpiChanged);
+      break;
+    case WM_FRAME_COMMAND:
+      CarryOutFrameCommand(window, wParam, lParam);
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}

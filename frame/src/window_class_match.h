@@ -1,0 +1,15 @@
+// Which of the two windows the controller takes over a new window is, judged
+// by its class name.
+#ifndef ORVAT_FRAME_WINDOW_CLASS_MATCH_H_
+#define ORVAT_FRAME_WINDOW_CLASS_MATCH_H_
+
+enum class CapturedWindow { kNone, kMainWindow, kContentView };
+
+inline constexpr wchar_t kMainWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
+inline constexpr wchar_t kContentViewClass[] = L"FLUTTERVIEW";
+
+// Exact, case-sensitive UTF-16 match including the terminator. A class given
+// as an atom (a value below 0x10000 in place of a pointer) matches nothing.
+CapturedWindow ClassifyWindowClass(const wchar_t* className);
+
+#endif  // ORVAT_FRAME_WINDOW_CLASS_MATCH_H_

@@ -1,0 +1,152 @@
+#include "message_recorder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct MessageName {
+  UINT message;
+  const char* name;
+};
+
+constexpr MessageName kMessageNames[] = {
+    {WM_CREATE, "WM_CREATE"},
+    {WM_MOVE, "WM_MOVE"},
+    {WM_SIZE, "WM_SIZE"},
+    {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_ERASEBKGND, "WM_ERASEBKGND"},
+    {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+    {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+    {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+    {WM_NCCREATE, "WM_NCCREATE"},
+    {WM_NCHITTEST, "WM_NCHITTEST"},
+    {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+    {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+    {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+    {WM_LBUTTONUP, "WM_LBUTTONUP"},
+    {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"},
+    {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
+    {WM_DPICHANGED, "WM_DPICHANGED"},
+    {0x02E2, "WM_DPICHANGED_BEFOREPARENT"},
+    {0x7FFE, "WM_FRAME_COMMAND"},
+    {kMarkDragReturned, "<drag returned>"},
+};
+
+const char* SeenName(Seen seen) {
+  switch (seen) {
+    case Seen::kMainProc:
+      return "main";
+    case Seen::kViewProc:
+      return "view";
+    case Seen::kSentMain:
+      return "sent>main";
+    case Seen::kMarker:
+      return "test";
+  }
+  return "?";
+}
+
+std::string Describe(Seen seen, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto* known = std::find_if(std::begin(kMessageNames), std::end(kMessageNames),
+                                   [&](const MessageName& entry) { return entry.message == message; });
+  char text[160];
+  if (known != std::end(kMessageNames)) {
+    std::snprintf(text, sizeof(text), "%-9s %-26s %#llx %#llx", SeenName(seen), known->name,
+                  static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
+  } else {
+    std::snprintf(text, sizeof(text), "%-9s msg %#06x %#llx %#llx", SeenName(seen), message,
+                  static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
+  }
+  return text;
+}
+
+std::string DescribeExpected(const ExpectedMessage& row) {
+  std::string text = Describe(row.seen, row.message, row.wParam, row.lParam);
+  if (!(row.flags & kWParam) || !(row.flags & kLParam)) {
+    text += (row.flags & kWParam) ? " (wParam only)" : (row.flags & kLParam) ? " (lParam only)" : " (any params)";
+  }
+  if (row.flags & kOptional) {
+    text += " [optional]";
+  }
+  return text;
+}
+
+bool Matches(const ExpectedMessage& row, const RecordedMessage& seen) {
+  return row.seen == seen.seen && row.message == seen.message &&
+         (!(row.flags & kWParam) || row.wParam == seen.wParam) &&
+         (!(row.flags & kLParam) || row.lParam == seen.lParam);
+}
+
+std::string SideBySide(const ExpectedSequence& expected, const std::vector<RecordedMessage>& actual) {
+  std::string text = "\n  expected                                                      | recorded\n";
+  const std::size_t rows = std::max(expected.size(), actual.size());
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::string left = i < expected.size() ? DescribeExpected(expected[i]) : "";
+    std::string right = i < actual.size()
+                            ? Describe(actual[i].seen, actual[i].message, actual[i].wParam, actual[i].lParam)
+                            : "";
+    left.resize(std::max<std::size_t>(left.size(), 62), ' ');
+    text += "  " + left + "| " + right + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+void MessageRecorder::Record(Seen seen, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  messages_.push_back({seen, message, wParam, lParam});
+}
+
+void MessageRecorder::Flush() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  messages_.clear();
+}
+
+std::vector<RecordedMessage> MessageRecorder::Take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<RecordedMessage> taken;
+  taken.swap(messages_);
+  return taken;
+}
+
+MessageRecorder& Recorder() {
+  static MessageRecorder recorder;
+  return recorder;
+}
+
+::testing::AssertionResult SequenceIs(const ExpectedSequence& expected,
+                                      std::initializer_list<Watched> alsoWatched) {
+  const auto watched = [&](const RecordedMessage& message) {
+    const auto same = [&](Seen seen, UINT number) {
+      return seen == message.seen && number == message.message;
+    };
+    return std::any_of(expected.begin(), expected.end(),
+                       [&](const ExpectedMessage& row) { return same(row.seen, row.message); }) ||
+           std::any_of(alsoWatched.begin(), alsoWatched.end(),
+                       [&](const Watched& extra) { return same(extra.seen, extra.message); });
+  };
+  std::vector<RecordedMessage> actual;
+  for (const RecordedMessage& message : Recorder().Take()) {
+    if (watched(message)) {
+      actual.push_back(message);
+    }
+  }
+
+  std::size_t next = 0;
+  for (std::size_t row = 0; row < expected.size(); ++row) {
+    if (next < actual.size() && Matches(expected[row], actual[next])) {
+      ++next;
+    } else if (!(expected[row].flags & kOptional)) {
+      return ::testing::AssertionFailure()
+             << "sequence differs at expected row " << row << SideBySide(expected, actual);
+    }
+  }
+  if (next != actual.size()) {
+    return ::testing::AssertionFailure()
+           << "unexpected message at recorded row " << next << SideBySide(expected, actual);
+  }
+  return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,85 @@
+// Message-sequence checking for the frame controller's procedures: one
+// recorder that the test windows' own procedures (and a hook on sent messages)
+// log into, expected sequences written as tables, and a compare that prints
+// both sequences side by side when they differ.
+#ifndef ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
+#define ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <mutex>
+#include <vector>
+
+// Who saw a message.
+enum class Seen {
+  kMainProc,  // the main window's own procedure, behind the controller's
+  kViewProc,  // the view's own procedure, behind the controller's
+  kSentMain,  // sent to the main window (WH_CALLWNDPROC), before any procedure
+  kMarker,    // a point in the test itself, logged with Mark()
+};
+
+struct RecordedMessage {
+  Seen seen;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+enum MatchFlags : unsigned {
+  kAnyParams = 0,
+  kWParam = 1,  // wParam must be equal
+  kLParam = 2,  // lParam must be equal
+  kParams = kWParam | kLParam,
+  kOptional = 4,  // may be missing (a row where Wine and Windows may differ)
+};
+
+struct ExpectedMessage {
+  Seen seen;
+  UINT message;
+  unsigned flags = kAnyParams;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+using ExpectedSequence = std::vector<ExpectedMessage>;
+
+// A message that a test watches for although the expected sequence does not
+// list it: it must then not occur at all.
+struct Watched {
+  Seen seen;
+  UINT message;
+};
+
+// Pseudo-messages for Mark(): values no window message uses here.
+enum MarkerMessage : UINT {
+  kMarkDragReturned = 0x10001,
+};
+
+class MessageRecorder {
+ public:
+  void Record(Seen seen, UINT message, WPARAM wParam, LPARAM lParam);
+  void Mark(MarkerMessage marker, WPARAM value = 0) { Record(Seen::kMarker, marker, value, 0); }
+  void Flush();
+  std::vector<RecordedMessage> Take();
+
+ private:
+  std::mutex mutex_;
+  std::vector<RecordedMessage> messages_;
+};
+
+MessageRecorder& Recorder();
+
+// Takes what was recorded, keeps the messages named in `expected` or in
+// `alsoWatched` (by who saw them and their number), and compares in order.
+::testing::AssertionResult SequenceIs(const ExpectedSequence& expected,
+                                      std::initializer_list<Watched> alsoWatched = {});
+
+// WM_SIZE's lParam for a client size.
+constexpr LPARAM SizeParam(int width, int height) {
+  return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(width, height)));
+}
+
+#endif  // ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_

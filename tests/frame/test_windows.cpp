@@ -1,0 +1,189 @@
+#include "test_windows.h"
+
+#include <commctrl.h>
+
+#include <cwchar>
+
+#include "frame_controller.h"
+#include "frame_state.h"
+#include "window_class_match.h"
+
+int hostWindowObject = 0;
+
+namespace {
+
+NcCreateSnapshot lastNcCreate;
+
+LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Recorder().Record(Seen::kMainProc, message, wParam, lParam);
+  switch (message) {
+    case WM_NCCREATE:
+      lastNcCreate = {true, GetPropW(window, L"BitsDojoWindow"), GetWindowLongPtrW(window, GWL_STYLE),
+                      frameState.mainWindow.load()};
+      break;
+    case WM_DPICHANGED: {
+      // As the host does: take the rectangle the system suggests.
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case 0x7FFE:
+      return kMainOwnResult;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ViewOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Recorder().Record(Seen::kViewProc, message, wParam, lParam);
+  if (message == kViewEchoMessage) {
+    return kViewEchoResult;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterClassWithProc(const wchar_t* name, WNDPROC proc) {
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = name;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  RegisterClassW(&windowClass);
+}
+
+void RegisterStandInClasses() {
+  static const bool registered = [] {
+    RegisterClassWithProc(kMainWindowClass, MainOwnProc);
+    RegisterClassWithProc(kContentViewClass, ViewOwnProc);
+    return true;
+  }();
+  (void)registered;
+}
+
+LRESULT CALLBACK SpyOnSent(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    wchar_t className[64] = {};
+    GetClassNameW(sent.hwnd, className, 64);
+    if (std::wcscmp(className, kMainWindowClass) == 0) {
+      Recorder().Record(Seen::kSentMain, sent.message, sent.wParam, sent.lParam);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+NcCreateSnapshot& LastNcCreate() { return lastNcCreate; }
+
+void ResetFrameController() {
+  // Harmless when the hook has already removed itself.
+  UnhookWindowsHookEx(frameState.creationHook);
+  frameState.mainWindow = nullptr;
+  frameState.contentView = nullptr;
+  frameState.creationHook = nullptr;
+  frameState.minimizing = 0;
+  frameState.inSizeMove = 0;
+  frameState.dpiChangedInSizeMove = 0;
+  frameState.minWidth = 0;
+  frameState.minHeight = 0;
+  frameState.maxWidth = 0;
+  frameState.maxHeight = 0;
+  frameState.showPermitted = 0;
+  frameState.maximizedInset = 0;
+  FrameControllerStartup();
+}
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+bool PumpUntil(bool (*done)(void*), void* context, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (!done(context)) {
+    if (GetTickCount64() > deadline) {
+      return false;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    PumpMessages();
+  }
+  return true;
+}
+
+void FrameWindowTest::SetUp() {
+  RegisterStandInClasses();
+  ResetFrameController();
+  lastNcCreate = {};
+  SetCursorPos(512, 384);
+  Recorder().Flush();
+}
+
+void FrameWindowTest::TearDown() {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    if (IsWindow(*it)) {
+      DestroyWindow(*it);
+    }
+  }
+  for (const wchar_t* name : extraClasses_) {
+    UnregisterClassW(name, GetModuleHandleW(nullptr));
+  }
+  PumpMessages();
+  Recorder().Flush();
+}
+
+HWND FrameWindowTest::Track(HWND window) {
+  if (window != nullptr) {
+    windows_.push_back(window);
+  }
+  return window;
+}
+
+HWND FrameWindowTest::CreateMainWindow(int x, int y, int width, int height, void* param,
+                                       const wchar_t* className) {
+  return Track(CreateWindowExW(0, className ? className : kMainWindowClass, L"Orvat",
+                               WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), param));
+}
+
+HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* className) {
+  return Track(CreateWindowExW(0, className ? className : kContentViewClass, L"",
+                               WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
+                               GetModuleHandleW(nullptr), param));
+}
+
+HWND FrameWindowTest::CreateWindowOfClass(const wchar_t* className, void* param) {
+  return Track(CreateWindowExW(0, className, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), param));
+}
+
+void FrameWindowTest::RegisterExtraClass(const wchar_t* className) {
+  RegisterClassWithProc(className, MainOwnProc);
+  extraClasses_.push_back(className);
+}
+
+void FrameWindowTest::SetClientSize(HWND window, int width, int height) {
+  RECT frame = {0, 0, width, height};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool HasMainProcedure(HWND window) {
+  DWORD_PTR refData = 99;
+  return GetWindowSubclass(window, FrameMainWindowProc, kFrameSubclassId, &refData) && refData == 0;
+}
+
+bool HasViewProcedure(HWND window) {
+  DWORD_PTR refData = 99;
+  return GetWindowSubclass(window, FrameContentViewProc, kFrameSubclassId, &refData) && refData == 0;
+}
+
+SentMessageSpy::SentMessageSpy()
+    : hook_(SetWindowsHookExW(WH_CALLWNDPROC, SpyOnSent, nullptr, GetCurrentThreadId())) {}
+
+SentMessageSpy::~SentMessageSpy() { UnhookWindowsHookEx(hook_); }

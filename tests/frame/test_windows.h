@@ -1,0 +1,84 @@
+// Stand-ins for the host's two windows (same class names, procedures that log
+// what reaches them), and a fresh frame controller for every test.
+#ifndef ORVAT_TESTS_FRAME_TEST_WINDOWS_H_
+#define ORVAT_TESTS_FRAME_TEST_WINDOWS_H_
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "message_recorder.h"
+
+// Answers of the stand-in procedures, to see results travel back unchanged.
+constexpr LRESULT kMainOwnResult = 0x5A;  // main window, for WM_FRAME_COMMAND
+constexpr UINT kViewEchoMessage = WM_APP + 7;
+constexpr LRESULT kViewEchoResult = 0x7A11;
+
+// The creation parameter the host passes (its window object); any non-null value.
+extern int hostWindowObject;
+
+// What the main window's own procedure found when WM_NCCREATE reached it.
+struct NcCreateSnapshot {
+  bool seen = false;
+  HANDLE frameProperty = nullptr;
+  LONG_PTR style = 0;
+  HWND capturedMainWindow = nullptr;
+};
+NcCreateSnapshot& LastNcCreate();
+
+// Puts the controller back to its state after static initialisation: no
+// windows known, no limits, flags clear, the creation hook installed afresh.
+void ResetFrameController();
+
+// Runs the calling thread's messages until its queue is empty.
+void PumpMessages();
+
+// Runs messages until `done` returns true (or the time runs out).
+bool PumpUntil(bool (*done)(void*), void* context, DWORD timeoutMs = 10000);
+
+class FrameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A window of the host's top-level class, hidden, WS_OVERLAPPEDWINDOW.
+  HWND CreateMainWindow(int x = 10, int y = 10, int width = 500, int height = 600,
+                        void* param = &hostWindowObject, const wchar_t* className = nullptr);
+  // A window of the engine's view class, a child of `parent`.
+  HWND CreateViewWindow(HWND parent, void* param = &hostWindowObject,
+                        const wchar_t* className = nullptr);
+  // A window of any other class, with the stand-in main procedure.
+  HWND CreateWindowOfClass(const wchar_t* className, void* param = &hostWindowObject);
+  // Registers a class with the stand-in main procedure (unregistered at the end).
+  void RegisterExtraClass(const wchar_t* className);
+
+  // Resizes `window` so that its client area is width x height.
+  static void SetClientSize(HWND window, int width, int height);
+
+ private:
+  HWND Track(HWND window);
+  std::vector<HWND> windows_;
+  std::vector<const wchar_t*> extraClasses_;
+};
+
+// True when `window` carries the controller's procedure with identifier 1 and
+// reference data 0.
+bool HasMainProcedure(HWND window);
+bool HasViewProcedure(HWND window);
+
+// Logs every message sent to a window of the main class before any procedure
+// sees it, while alive.
+class SentMessageSpy {
+ public:
+  SentMessageSpy();
+  ~SentMessageSpy();
+  SentMessageSpy(const SentMessageSpy&) = delete;
+  SentMessageSpy& operator=(const SentMessageSpy&) = delete;
+
+ private:
+  HHOOK hook_;
+};
+
+#endif  // ORVAT_TESTS_FRAME_TEST_WINDOWS_H_
