@@ -13,6 +13,7 @@ int hostWindowObject = 0;
 namespace {
 
 NcCreateSnapshot lastNcCreate;
+SIZE lastCreateSize;
 
 LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Recorder().Record(Seen::kMainProc, message, wParam, lParam);
@@ -21,6 +22,11 @@ LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       lastNcCreate = {true, GetPropW(window, L"BitsDojoWindow"), GetWindowLongPtrW(window, GWL_STYLE),
                       frameState.mainWindow.load()};
       break;
+    case WM_CREATE: {
+      const CREATESTRUCTW& create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      lastCreateSize = {create.cx, create.cy};
+      break;
+    }
     case WM_DPICHANGED: {
       // As the host does: take the rectangle the system suggests.
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
@@ -75,6 +81,8 @@ LRESULT CALLBACK SpyOnSent(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 NcCreateSnapshot& LastNcCreate() { return lastNcCreate; }
+
+SIZE LastCreateSize() { return lastCreateSize; }
 
 void ResetFrameController() {
   // Harmless when the hook has already removed itself.
@@ -150,8 +158,9 @@ HWND FrameWindowTest::CreateMainWindow(int x, int y, int width, int height, void
 }
 
 HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* className) {
-  return Track(CreateWindowExW(0, className ? className : kContentViewClass, L"",
-                               WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
+  const DWORD style = parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
+  return Track(CreateWindowExW(0, className ? className : kContentViewClass, L"", style, 0, 0, 10,
+                               10, parent, nullptr,
                                GetModuleHandleW(nullptr), param));
 }
 
@@ -165,7 +174,7 @@ void FrameWindowTest::RegisterExtraClass(const wchar_t* className) {
   extraClasses_.push_back(className);
 }
 
-void FrameWindowTest::SetClientSize(HWND window, int width, int height) {
+void SetClientSize(HWND window, int width, int height) {
   RECT frame = {0, 0, width, height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
@@ -173,15 +182,32 @@ void FrameWindowTest::SetClientSize(HWND window, int width, int height) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool HasMainProcedure(HWND window) {
-  DWORD_PTR refData = 99;
-  return GetWindowSubclass(window, FrameMainWindowProc, kFrameSubclassId, &refData) && refData == 0;
+namespace {
+
+using GetWindowSubclassFn = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
+
+// Not in the import library: comctl32 may export it by ordinal only.
+GetWindowSubclassFn LoadGetWindowSubclass() {
+  constexpr WORD kGetWindowSubclassOrdinal = 411;
+  const HMODULE comctl32 = GetModuleHandleW(L"comctl32.dll");
+  FARPROC found = GetProcAddress(comctl32, "GetWindowSubclass");
+  if (found == nullptr) {
+    found = GetProcAddress(comctl32, MAKEINTRESOURCEA(kGetWindowSubclassOrdinal));
+  }
+  return reinterpret_cast<GetWindowSubclassFn>(reinterpret_cast<void (*)()>(found));
 }
 
-bool HasViewProcedure(HWND window) {
+bool HasSubclass(HWND window, SUBCLASSPROC procedure) {
+  static const GetWindowSubclassFn getWindowSubclass = LoadGetWindowSubclass();
   DWORD_PTR refData = 99;
-  return GetWindowSubclass(window, FrameContentViewProc, kFrameSubclassId, &refData) && refData == 0;
+  return getWindowSubclass(window, procedure, kFrameSubclassId, &refData) && refData == 0;
 }
+
+}  // namespace
+
+bool HasMainProcedure(HWND window) { return HasSubclass(window, FrameMainWindowProc); }
+
+bool HasViewProcedure(HWND window) { return HasSubclass(window, FrameContentViewProc); }
 
 SentMessageSpy::SentMessageSpy()
     : hook_(SetWindowsHookExW(WH_CALLWNDPROC, SpyOnSent, nullptr, GetCurrentThreadId())) {}

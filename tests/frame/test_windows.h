@@ -28,6 +28,9 @@ struct NcCreateSnapshot {
 };
 NcCreateSnapshot& LastNcCreate();
 
+// The size in the CREATESTRUCTW that the main window's own WM_CREATE carried.
+SIZE LastCreateSize();
+
 // Puts the controller back to its state after static initialisation: no
 // windows known, no limits, flags clear, the creation hook installed afresh.
 void ResetFrameController();
@@ -46,7 +49,7 @@ class FrameWindowTest : public ::testing::Test {
   // A window of the host's top-level class, hidden, WS_OVERLAPPEDWINDOW.
   HWND CreateMainWindow(int x = 10, int y = 10, int width = 500, int height = 600,
                         void* param = &hostWindowObject, const wchar_t* className = nullptr);
-  // A window of the engine's view class, a child of `parent`.
+  // A window of the engine's view class, a child of `parent` (a pop-up without one).
   HWND CreateViewWindow(HWND parent, void* param = &hostWindowObject,
                         const wchar_t* className = nullptr);
   // A window of any other class, with the stand-in main procedure.
@@ -54,14 +57,14 @@ class FrameWindowTest : public ::testing::Test {
   // Registers a class with the stand-in main procedure (unregistered at the end).
   void RegisterExtraClass(const wchar_t* className);
 
-  // Resizes `window` so that its client area is width x height.
-  static void SetClientSize(HWND window, int width, int height);
-
  private:
   HWND Track(HWND window);
   std::vector<HWND> windows_;
   std::vector<const wchar_t*> extraClasses_;
 };
+
+// Resizes `window` so that its client area is width x height.
+void SetClientSize(HWND window, int width, int height);
 
 // True when `window` carries the controller's procedure with identifier 1 and
 // reference data 0.
