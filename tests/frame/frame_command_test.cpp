@@ -1,0 +1,344 @@
+// WM_FRAME_COMMAND: what each code does to the window, that request blocks
+// are freed once a command is carried out and only then, and that blocks from
+// anywhere else, even from another process, are left alone.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/frame_command.h"
+#include "frame_controller.h"
+#include "frame_state.h"
+#include "test_windows.h"
+
+namespace {
+
+HANDLE Heap() { return GetProcessHeap(); }
+
+bool IsLiveBlock(const void* block) { return HeapValidate(Heap(), 0, block) != FALSE; }
+
+FramePositionRequest* NewPositionRequest(int x, int y, int width, int height, UINT flags) {
+  auto* request = static_cast<FramePositionRequest*>(HeapAlloc(Heap(), 0, sizeof(FramePositionRequest)));
+  *request = {x, y, width, height, flags};
+  return request;
+}
+
+wchar_t* NewHeapText(const wchar_t* text) {
+  const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+  auto* copy = static_cast<wchar_t*>(HeapAlloc(Heap(), 0, bytes));
+  std::memcpy(copy, text, bytes);
+  return copy;
+}
+
+FrameTitleRequest* NewTitleRequest(const wchar_t* title) {
+  auto* request = static_cast<FrameTitleRequest*>(HeapAlloc(Heap(), 0, sizeof(FrameTitleRequest)));
+  request->title = title;
+  return request;
+}
+
+std::wstring TitleOf(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+RECT RectOf(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Busy blocks of the default heap.
+std::size_t BusyBlockCount() {
+  std::size_t count = 0;
+  PROCESS_HEAP_ENTRY entry = {};
+  HeapLock(Heap());
+  while (HeapWalk(Heap(), &entry)) {
+    if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+      ++count;
+    }
+  }
+  HeapUnlock(Heap());
+  return count;
+}
+
+LRESULT SendCommand(HWND window, WPARAM code, const void* lParam) {
+  return SendMessageW(window, WM_FRAME_COMMAND, code, reinterpret_cast<LPARAM>(lParam));
+}
+
+ExpectedMessage PassedOn(WPARAM code, const void* lParam) {
+  return {Seen::kMainProc, WM_FRAME_COMMAND, kParams, code, reinterpret_cast<LPARAM>(lParam)};
+}
+
+using FrameCommandTest = FrameWindowTest;
+
+TEST_F(FrameCommandTest, SetPositionWithoutFlagsMovesResizesRaisesAndActivates) {
+  const HWND mainWindow = CreateMainWindow();
+  ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
+  const HWND other = CreateWindowOfClass(L"STATIC", nullptr);
+  ShowWindow(other, SW_SHOW);
+  SetActiveWindow(other);
+  ASSERT_EQ(GetTopWindow(nullptr), other);
+  ASSERT_EQ(GetActiveWindow(), other);
+  Recorder().Flush();
+
+  const FramePositionRequest* request = NewPositionRequest(100, 120, 640, 480, 0);
+  EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SET_POSITION, request), kMainOwnResult);
+
+  EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{100, 120, 740, 600}));
+  EXPECT_EQ(GetTopWindow(nullptr), mainWindow);
+  EXPECT_EQ(GetActiveWindow(), mainWindow);
+  EXPECT_FALSE(IsLiveBlock(request)) << "freed once carried out";
+  const ExpectedSequence kMovedThenPassedOn = {
+      {Seen::kMainProc, WM_WINDOWPOSCHANGED},
+      PassedOn(FRAME_CMD_SET_POSITION, request),
+  };
+  EXPECT_TRUE(SequenceIs(kMovedThenPassedOn));
+}
+
+TEST_F(FrameCommandTest, SetPositionShowsTheHiddenWindowWhenAsked) {
+  const HWND mainWindow = CreateMainWindow();
+  ASSERT_FALSE(IsWindowVisible(mainWindow));
+  // Posted, as a sender on another thread would, who need not wait.
+  const FramePositionRequest* request =
+      NewPositionRequest(40, 50, 300, 200, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION, reinterpret_cast<LPARAM>(request));
+  PumpMessages();
+  EXPECT_TRUE(IsWindowVisible(mainWindow));
+  EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{40, 50, 340, 250}));
+  EXPECT_FALSE(IsLiveBlock(request));
+}
+
+TEST_F(FrameCommandTest, SetTitleRetitlesAndFreesTextAndRequest) {
+  const HWND mainWindow = CreateMainWindow();
+  Recorder().Flush();
+  const wchar_t* title = NewHeapText(L"Orvat \u00e9\u65e5 \U0001F600");
+  const FrameTitleRequest* request = NewTitleRequest(title);
+  EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SET_TITLE, request), kMainOwnResult);
+  EXPECT_EQ(TitleOf(mainWindow), L"Orvat \u00e9\u65e5 \U0001F600");
+  EXPECT_FALSE(IsLiveBlock(title));
+  EXPECT_FALSE(IsLiveBlock(request));
+  const ExpectedSequence kRetitledThenPassedOn = {
+      {Seen::kMainProc, WM_SETTEXT},
+      PassedOn(FRAME_CMD_SET_TITLE, request),
+  };
+  EXPECT_TRUE(SequenceIs(kRetitledThenPassedOn));
+}
+
+TEST_F(FrameCommandTest, SyncResizesTheViewOnlyOnceItExists) {
+  const HWND mainWindow = CreateMainWindow();
+  SetClientSize(mainWindow, 400, 300);
+  Recorder().Flush();
+  EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr), kMainOwnResult);
+  EXPECT_TRUE(SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
+
+  CreateViewWindow(mainWindow);
+  SetClientSize(mainWindow, 350, 250);
+  Recorder().Flush();
+  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
+  const ExpectedSequence kViewSynced = {
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
+      PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr),
+  };
+  EXPECT_TRUE(SequenceIs(kViewSynced));
+}
+
+TEST_F(FrameCommandTest, OtherCodesDoNothingAndFreeNothing) {
+  const HWND mainWindow = CreateMainWindow();
+  const RECT before = RectOf(mainWindow);
+  const WPARAM codes[] = {0, 4, 0x7FFE, 0xFFFF, 0x100000001ull, static_cast<WPARAM>(-1)};
+  for (WPARAM code : codes) {
+    FramePositionRequest* request = NewPositionRequest(1, 2, 300, 300, 0);
+    Recorder().Flush();
+    EXPECT_EQ(SendCommand(mainWindow, code, request), kMainOwnResult) << "code " << code;
+    EXPECT_TRUE(SequenceIs({PassedOn(code, request)})) << "code " << code;
+    EXPECT_TRUE(SameRect(RectOf(mainWindow), before)) << "code " << code;
+    EXPECT_TRUE(IsLiveBlock(request)) << "the sender's block stays the sender's, code " << code;
+    HeapFree(Heap(), 0, request);
+  }
+}
+
+TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
+  const HWND mainWindow = CreateMainWindow();
+  SetWindowTextW(mainWindow, L"Orvat");
+  const RECT before = RectOf(mainWindow);
+
+  static FramePositionRequest staticRequest = {1, 2, 300, 300, 0};
+  static const wchar_t staticTitle[] = L"not a block";
+  FramePositionRequest stackRequest = {1, 2, 300, 300, 0};
+  const HANDLE privateHeap = HeapCreate(0, 0, 0);
+  auto* privateRequest = static_cast<FramePositionRequest*>(HeapAlloc(privateHeap, 0, 64));
+  *privateRequest = {1, 2, 300, 300, 0};
+  auto* wide = static_cast<unsigned char*>(HeapAlloc(Heap(), 0, 64));
+  std::memset(wide, 0, 64);
+  void* shortBlock = HeapAlloc(Heap(), 0, sizeof(FramePositionRequest) - 1);
+  std::memset(shortBlock, 0, sizeof(FramePositionRequest) - 1);
+  FrameTitleRequest* titleNotABlock = NewTitleRequest(staticTitle);
+  auto* unterminated = static_cast<wchar_t*>(HeapAlloc(Heap(), 0, 8));
+  std::wmemcpy(unterminated, L"abcd", 4);
+  FrameTitleRequest* titleUnterminated = NewTitleRequest(unterminated);
+  FrameTitleRequest* titleIsItself = NewTitleRequest(nullptr);
+  titleIsItself->title = reinterpret_cast<const wchar_t*>(titleIsItself);
+  FrameTitleRequest* titleInsideBlock = NewTitleRequest(reinterpret_cast<const wchar_t*>(wide + 16));
+
+  struct Case {
+    const char* what;
+    WPARAM code;
+    const void* lParam;
+  };
+  const Case cases[] = {
+      {"position, null", FRAME_CMD_SET_POSITION, nullptr},
+      {"title, null", FRAME_CMD_SET_TITLE, nullptr},
+      {"position in static data", FRAME_CMD_SET_POSITION, &staticRequest},
+      {"position on the stack", FRAME_CMD_SET_POSITION, &stackRequest},
+      {"position in another heap", FRAME_CMD_SET_POSITION, privateRequest},
+      {"position inside a block", FRAME_CMD_SET_POSITION, wide + 16},
+      {"position block one byte short", FRAME_CMD_SET_POSITION, shortBlock},
+      {"title text in static data", FRAME_CMD_SET_TITLE, titleNotABlock},
+      {"title without its NUL", FRAME_CMD_SET_TITLE, titleUnterminated},
+      {"title pointing at its own request", FRAME_CMD_SET_TITLE, titleIsItself},
+      {"title inside another block", FRAME_CMD_SET_TITLE, titleInsideBlock},
+      {"position, unmapped", FRAME_CMD_SET_POSITION, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
+      {"title, unmapped", FRAME_CMD_SET_TITLE, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
+  };
+  const void* ownBlocks[] = {wide, shortBlock, titleNotABlock, unterminated, titleUnterminated,
+                             titleIsItself, titleInsideBlock};
+  for (const Case& c : cases) {
+    Recorder().Flush();
+    EXPECT_EQ(SendCommand(mainWindow, c.code, c.lParam), kMainOwnResult) << c.what;
+    EXPECT_TRUE(SequenceIs({PassedOn(c.code, c.lParam)})) << c.what;
+    EXPECT_TRUE(SameRect(RectOf(mainWindow), before)) << c.what;
+    EXPECT_EQ(TitleOf(mainWindow), L"Orvat") << c.what;
+    for (const void* block : ownBlocks) {
+      EXPECT_TRUE(IsLiveBlock(block)) << c.what;
+    }
+    EXPECT_TRUE(HeapValidate(privateHeap, 0, privateRequest)) << c.what;
+  }
+  for (const void* block : ownBlocks) {
+    HeapFree(Heap(), 0, const_cast<void*>(block));
+  }
+  HeapDestroy(privateHeap);
+}
+
+TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
+  const HWND mainWindow = CreateMainWindow();
+  SetWindowTextW(mainWindow, L"Orvat 0");
+  constexpr int kThreads = 4;
+  constexpr int kCommandsPerThread = 2500;
+  // Warm up whatever the system allocates on first use of each path.
+  SendCommand(mainWindow, FRAME_CMD_SET_TITLE, NewTitleRequest(NewHeapText(L"Orvat 1")));
+  SendCommand(mainWindow, FRAME_CMD_SET_POSITION, NewPositionRequest(1, 1, 300, 300, SWP_NOZORDER));
+  PumpMessages();
+  const std::size_t before = BusyBlockCount();
+
+  std::atomic<int> running{kThreads};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kCommandsPerThread; ++i) {
+        // Alternating codes, half sent and half posted.
+        LPARAM lParam;
+        WPARAM code;
+        if (i % 2 == 0) {
+          code = FRAME_CMD_SET_TITLE;
+          const std::wstring title = L"Orvat " + std::to_wstring(t * kCommandsPerThread + i % 7);
+          lParam = reinterpret_cast<LPARAM>(NewTitleRequest(NewHeapText(title.c_str())));
+        } else {
+          code = FRAME_CMD_SET_POSITION;
+          lParam = reinterpret_cast<LPARAM>(
+              NewPositionRequest(i % 50, t * 10, 300 + i % 3, 300, SWP_NOZORDER | SWP_NOACTIVATE));
+        }
+        if ((i / 2) % 2 == 0) {
+          SendMessageW(mainWindow, WM_FRAME_COMMAND, code, lParam);
+        } else {
+          PostMessageW(mainWindow, WM_FRAME_COMMAND, code, lParam);
+        }
+      }
+      --running;
+    });
+  }
+  const bool finished = PumpUntil([](void* count) { return static_cast<std::atomic<int>*>(count)->load() == 0; },
+                                  &running, 60000);
+  for (std::thread& sender : senders) {
+    sender.join();
+  }
+  ASSERT_TRUE(finished);
+  PumpMessages();
+  const std::size_t after = BusyBlockCount();
+  // A leak would leave thousands of blocks; the system's own bookkeeping may
+  // account for a handful either way.
+  EXPECT_LE(after, before + 16) << "busy blocks before " << before << ", after " << after;
+}
+
+std::wstring Hex(const void* value) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(value)));
+  return text;
+}
+
+bool ProcessEnded(void* process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
+
+TEST_F(FrameCommandTest, AnotherProcessCannotMakeTheHostReadOrFreeWhatItChooses) {
+  const HWND mainWindow = CreateMainWindow(10, 10, 500, 600);
+  SetWindowTextW(mainWindow, L"Orvat");
+
+  // Addresses that mean something here without being request blocks, so the
+  // other process can aim at real memory of this one.
+  FramePositionRequest stackRequest = {900, 900, 10, 10, 0};
+  auto* wide = static_cast<unsigned char*>(HeapAlloc(Heap(), 0, 64));
+  std::memset(wide, 0, 64);
+  FrameTitleRequest* titleNotABlock = NewTitleRequest(L"from static data");
+  // One real request, sent once, shows the messages do arrive.
+  const FramePositionRequest* genuine =
+      NewPositionRequest(33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring sender = self;
+  sender.resize(sender.find_last_of(L'\\') + 1);
+  sender += L"frame_foreign_sender.exe";
+  std::wstring commandLine = L"\"" + sender + L"\" " + Hex(mainWindow);
+  commandLine += L" b1:" + Hex(&stackRequest) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
+  commandLine += L" b2:" + Hex(titleNotABlock) + L" b2:" + Hex(&stackRequest);
+  commandLine += L" s1:" + Hex(genuine);
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessW(sender.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &process));
+  const bool ended = PumpUntil(ProcessEnded, process.hProcess, 60000);
+  PumpMessages();
+  DWORD exitCode = 99;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(exitCode, 0u) << "every send was answered";
+
+  EXPECT_TRUE(IsWindow(mainWindow));
+  EXPECT_EQ(TitleOf(mainWindow), L"Orvat");
+  const RECT moved = RectOf(mainWindow);
+  EXPECT_EQ(moved.left, 33);
+  EXPECT_EQ(moved.top, 44);
+  EXPECT_FALSE(IsLiveBlock(genuine)) << "the genuine request was carried out and freed";
+  EXPECT_TRUE(IsLiveBlock(wide));
+  EXPECT_TRUE(IsLiveBlock(titleNotABlock));
+  EXPECT_TRUE(HeapValidate(Heap(), 0, nullptr)) << "the heap as a whole is sound";
+  HeapFree(Heap(), 0, wide);
+  HeapFree(Heap(), 0, titleNotABlock);
+}
+
+}  // namespace
