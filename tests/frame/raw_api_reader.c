@@ -1,5 +1,7 @@
-/* Plain C on purpose: the table's header must serve a C caller too. */
+/* Plain C on purpose: the public headers must serve a C caller too. */
 #include "raw_api_reader.h"
+
+#include "frame/frame_command.h"
 
 #include <string.h>
 
