@@ -1,0 +1,118 @@
+// Blocking wait for an asynchronous Windows Runtime operation on a thread that
+// has nothing else to do until the result is there (start-up, before any
+// window exists): no messages are pumped meanwhile.
+#ifndef ORVAT_SHARE_WINRT_ASYNC_WAIT_H_
+#define ORVAT_SHARE_WINRT_ASYNC_WAIT_H_
+
+#include <windows.h>
+
+#include <atomic>
+#include <new>
+
+#include "share/winrt/abi.h"
+#include "share/winrt/com_ptr.h"
+
+// A cancelled operation, as an HRESULT.
+constexpr HRESULT kOperationCanceled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
+
+namespace async_wait_detail {
+
+// The completion handler: it records the final status and signals a
+// manual-reset event, nothing more, since it may run on any thread.
+template <typename Result>
+class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler<Result> {
+ public:
+  static HRESULT Create(ComPtr<CompletionSignal>& signal) {
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (event == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+    CompletionSignal* created = new (std::nothrow) CompletionSignal(event);
+    if (created == nullptr) {
+      CloseHandle(event);
+      return E_OUTOFMEMORY;
+    }
+    signal = ComPtr<CompletionSignal>::Adopt(created);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
+    if (object == nullptr) return E_POINTER;
+    // Agile: the operation may call it from whatever thread completes it.
+    if (IsEqualIID(iid, winrt_abi::AsyncIids<Result>::kHandler) ||
+        IsEqualIID(iid, winrt_abi::kIidIUnknown) || IsEqualIID(iid, winrt_abi::kIidIAgileObject)) {
+      *object = static_cast<winrt_abi::IAsyncOperationCompletedHandler<Result>*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(winrt_abi::IAsyncOperation<Result>*,
+                                   winrt_abi::AsyncStatus status) noexcept override {
+    status_.store(status);
+    SetEvent(event_);
+    return S_OK;
+  }
+
+  // Returns the status the operation finished with.
+  winrt_abi::AsyncStatus Wait() const {
+    WaitForSingleObject(event_, INFINITE);
+    return status_.load();
+  }
+
+ private:
+  explicit CompletionSignal(HANDLE event) : event_(event) {}
+  ~CompletionSignal() { CloseHandle(event_); }
+
+  std::atomic<ULONG> references_{1};
+  std::atomic<winrt_abi::AsyncStatus> status_{winrt_abi::kAsyncStarted};
+  const HANDLE event_;
+};
+
+}  // namespace async_wait_detail
+
+// Waits until the operation has finished and fetches its results. A cancelled
+// operation gives kOperationCanceled; one that failed gives its error code.
+template <typename Result>
+HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* results) {
+  ComPtr<winrt_abi::IAsyncInfo> info;
+  HRESULT hr = operation->QueryInterface(winrt_abi::kIidIAsyncInfo,
+                                         reinterpret_cast<void**>(info.Put()));
+  if (FAILED(hr)) return hr;
+  winrt_abi::AsyncStatus status = winrt_abi::kAsyncStarted;
+  hr = info->get_Status(&status);
+  if (FAILED(hr)) return hr;
+
+  if (status == winrt_abi::kAsyncStarted) {
+    using Signal = async_wait_detail::CompletionSignal<Result>;
+    ComPtr<Signal> signal;
+    hr = Signal::Create(signal);
+    if (FAILED(hr)) return hr;
+    // Finished in the meantime, the operation calls the handler at once.
+    hr = operation->put_Completed(signal.Get());
+    if (FAILED(hr)) return hr;
+    status = signal->Wait();
+  }
+
+  switch (status) {
+    case winrt_abi::kAsyncCompleted:
+      return operation->GetResults(results);
+    case winrt_abi::kAsyncCanceled:
+      return kOperationCanceled;
+    case winrt_abi::kAsyncError: {
+      HRESULT error = S_OK;
+      hr = info->get_ErrorCode(&error);
+      if (FAILED(hr)) return hr;
+      return FAILED(error) ? error : E_FAIL;
+    }
+    default:
+      return E_UNEXPECTED;
+  }
+}
+
+#endif  // ORVAT_SHARE_WINRT_ASYNC_WAIT_H_

@@ -1,0 +1,41 @@
+// Test builds of the executable link this instead of the real share
+// activation, so that start-up's share step runs without a package.
+#include "share/startup_share_activation.h"
+#include "share_testing/test_share_payload.h"
+
+ShareData TestShareData() {
+  ShareData data;
+  data.text = L"say \"hi\" \\ C:\\ line\nnext\tcol \u00e9t\u00e9 \U0001F600 lone\xD800 end";
+  data.item_paths = std::vector<std::wstring>{
+      L"C:\\Temp\\a \"b\".txt",
+      L"",
+      L"D:\\Fotos\\\u00dcber \U0001F4F7",
+      L"E:\\odd\xDC01.bin",
+  };
+  return data;
+}
+
+// Byte by byte: the text, escaped; then the four attachments. Each lone
+// surrogate is a \u escape; everything else beyond ASCII is raw UTF-8.
+const char kTestSharePayloadUtf8[] =
+    "{\"content\":\"say \\\"hi\\\" \\\\ C:\\\\ line\\nnext\\tcol "
+    "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 lone\\ud800 end\","
+    "\"attachments\":["
+    "{\"type\":3,\"path\":\"C:\\\\Temp\\\\a \\\"b\\\".txt\"},"
+    "{\"type\":3,\"path\":\"\"},"
+    "{\"type\":3,\"path\":\"D:\\\\Fotos\\\\\xC3\x9C" "ber \xF0\x9F\x93\xB7\"},"
+    "{\"type\":3,\"path\":\"E:\\\\odd\\udc01.bin\"}"
+    "]}";
+
+namespace {
+
+bool ReportsPackaged() { return true; }
+
+std::wstring ReadTestPayload() { return BuildSharePayload(TestShareData()); }
+
+}  // namespace
+
+const ShareActivation& StartupShareActivation() {
+  static const ShareActivation activation = {&ReportsPackaged, &ReadTestPayload};
+  return activation;
+}

@@ -1,0 +1,74 @@
+// The real share activation where there is no package and no share classes,
+// as under Wine: a normal launch, and no crash on the way.
+#include <windows.h>
+#include <objbase.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "share/share_reader.h"
+#include "share/share_step.h"
+#include "share/startup_share_activation.h"
+#include "stdout_capture.h"
+
+namespace {
+
+// COM as start-up sets it up before the share step.
+class SharePlatform : public ::testing::Test {
+ protected:
+  void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(SharePlatform, AnUnpackagedProcessPassesNoShare) {
+  EXPECT_FALSE(StartupShareActivation().is_packaged());
+  std::vector<std::string> arguments = {"--share", "x"};
+  StdoutCapture capture;
+  RunShareStep(StartupShareActivation(), arguments);
+  EXPECT_EQ(capture.Finish(), "");
+  EXPECT_EQ(arguments, std::vector<std::string>({"--share", "x"}));
+}
+
+TEST_F(SharePlatform, MissingShareClassesGiveTheEmptyString) {
+  EXPECT_EQ(GetSharePayload(), L"");
+  EXPECT_EQ(StartupShareActivation().read_payload(), L"");
+}
+
+struct QueryCase {
+  const char* name;
+  long result;
+  bool packaged;
+};
+
+unsigned int g_length_given = 0;
+bool g_buffer_given = false;
+long g_result = 0;
+
+long __stdcall FakeQuery(unsigned int* length, wchar_t* full_name) {
+  g_length_given = *length;
+  g_buffer_given = full_name != nullptr;
+  return g_result;
+}
+
+TEST(PackageIdentity, OnlyASuccessfulQueryMeansPackaged) {
+  const QueryCase cases[] = {
+      {"has a package", ERROR_SUCCESS, true},
+      {"no package", APPMODEL_ERROR_NO_PACKAGE, false},
+      {"buffer too small", ERROR_INSUFFICIENT_BUFFER, false},
+      {"any other error", ERROR_INVALID_PARAMETER, false},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_result = c.result;
+    g_length_given = 0;
+    g_buffer_given = false;
+    EXPECT_EQ(IsPackagedWith(&FakeQuery), c.packaged);
+    EXPECT_EQ(g_length_given, 1024u);
+    EXPECT_TRUE(g_buffer_given);
+  }
+  EXPECT_FALSE(IsPackagedWith(nullptr)) << "a Windows without the query";
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Captures what the process writes to standard output, through the C
+// runtime's stream, between construction and Finish.
+#ifndef ORVAT_TESTS_SHARE_STDOUT_CAPTURE_H_
+#define ORVAT_TESTS_SHARE_STDOUT_CAPTURE_H_
+
+#include <io.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    std::fflush(stdout);
+    file_ = std::tmpfile();
+    saved_ = _dup(_fileno(stdout));
+    _dup2(_fileno(file_), _fileno(stdout));
+  }
+  StdoutCapture(const StdoutCapture&) = delete;
+  StdoutCapture& operator=(const StdoutCapture&) = delete;
+  ~StdoutCapture() { Finish(); }
+
+  // Restores standard output; returns what was written, line ends as '\n'.
+  std::string Finish() {
+    if (file_ == nullptr) return captured_;
+    std::fflush(stdout);
+    _dup2(saved_, _fileno(stdout));
+    _close(saved_);
+    std::rewind(file_);
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+      if (c != '\r') captured_ += static_cast<char>(c);
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+    return captured_;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+  std::string captured_;
+};
+
+#endif  // ORVAT_TESTS_SHARE_STDOUT_CAPTURE_H_
