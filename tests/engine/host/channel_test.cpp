@@ -1,0 +1,193 @@
+// Channel messages between the app (on its own thread) and the host (on the
+// window thread), both ways, and the records the app can read.
+#include <gtest/gtest.h>
+
+#include "app_test.h"
+#include "probe_protocol.h"
+
+namespace enginetest {
+namespace {
+
+using AppMessages = AppTest;
+using HostMessages = AppTest;
+using EntryArguments = AppTest;
+using Records = AppTest;
+
+TEST_F(AppMessages, ReachTheHandlerFromTheLoopAndTheReplyReachesTheAppThread) {
+  ASSERT_NO_FATAL_FAILURE(Start({"echo"}));
+  RecordingHandler echo([](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
+    EXPECT_TRUE(SendResponse(messenger, call.handle, "pong"));
+  });
+  echo.InstallOn(messenger_, probe::kEchoChannel);
+  ASSERT_TRUE(PumpUntilNote("done"));
+
+  ASSERT_EQ(echo.calls().size(), 1u);
+  const ChannelCall& call = echo.calls()[0];
+  EXPECT_EQ(call.thread, window_thread_);
+  EXPECT_TRUE(call.inside_dispatch) << "delivered outside DispatchMessage, not through the loop";
+  EXPECT_EQ(call.channel, probe::kEchoChannel);
+  EXPECT_EQ(call.data, "ping");
+
+  EXPECT_GE(Notes::Find("echo 0 pong"), 0);
+  const std::vector<std::string> entry = Notes::WithPrefix("entry-thread ");
+  const std::vector<std::string> after = Notes::WithPrefix("after-send-thread ");
+  ASSERT_EQ(entry.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0], entry[0]);
+  EXPECT_NE(entry[0], std::to_string(window_thread_));
+}
+
+TEST_F(AppMessages, WithoutAHandlerAreAnsweredEmpty) {
+  ASSERT_NO_FATAL_FAILURE(Start({"nobody"}));
+  ASSERT_TRUE(PumpUntilNote("done"));
+  EXPECT_GE(Notes::Find("nobody 0 0"), 0);
+}
+
+TEST_F(AppMessages, MayBeAnsweredLaterFromTheLoop) {
+  ASSERT_NO_FATAL_FAILURE(Start({"later"}));
+  RecordingHandler later;
+  later.InstallOn(messenger_, probe::kLaterChannel);
+  ASSERT_TRUE(PumpUntil([&] { return !later.calls().empty(); }));
+  // Not answered inside the handler: the app keeps waiting.
+  EXPECT_FALSE(PumpUntilNote("done", 200));
+  EXPECT_TRUE(SendResponse(messenger_, later.calls()[0].handle, "in good time"));
+  ASSERT_TRUE(PumpUntilNote("done"));
+  EXPECT_GE(Notes::Find("later 0 in good time"), 0);
+}
+
+TEST_F(AppMessages, OnlyTheFirstResponseToAMessageIsTaken) {
+  ASSERT_NO_FATAL_FAILURE(Start({"twice"}));
+  std::vector<bool> accepted;
+  RecordingHandler twice([&](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
+    accepted.push_back(SendResponse(messenger, call.handle, "first"));
+    accepted.push_back(SendResponse(messenger, call.handle, "second"));
+  });
+  twice.InstallOn(messenger_, probe::kTwiceChannel);
+  RecordingHandler echo([](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
+    SendResponse(messenger, call.handle, "pong");
+  });
+  echo.InstallOn(messenger_, probe::kEchoChannel);
+  ASSERT_TRUE(PumpUntilNote("done"));
+
+  EXPECT_EQ(accepted, (std::vector<bool>{true, false}));
+  EXPECT_GE(Notes::Find("twice 0 first"), 0);
+  // Handles of answered messages, and ones never handed out, stay refused.
+  ASSERT_EQ(twice.calls().size(), 1u);
+  EXPECT_FALSE(SendResponse(messenger_, twice.calls()[0].handle, "much later"));
+  EXPECT_FALSE(SendResponse(messenger_, nullptr, "no handle"));
+  EXPECT_FALSE(
+      SendResponse(messenger_, reinterpret_cast<const FlutterDesktopMessageResponseHandle*>(0x7777), "forged"));
+  // The refused answers did not disturb the next message.
+  EXPECT_GE(Notes::Find("echo 0 pong"), 0);
+}
+
+TEST_F(HostMessages, ReachTheAppAndItsFirstReplyComesBackFromTheLoop) {
+  ASSERT_NO_FATAL_FAILURE(Start({"answer"}));
+  ReplyRecorder replies;
+  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "question"));
+  // "done" comes after the app answered twice; give a second answer time to
+  // arrive if it were (wrongly) passed on.
+  ASSERT_TRUE(PumpUntilNote("done"));
+  PumpUntil([] { return false; }, 100);
+
+  ASSERT_EQ(replies.replies().size(), 1u);
+  const HostReply& reply = replies.replies()[0];
+  EXPECT_EQ(reply.thread, window_thread_);
+  EXPECT_TRUE(reply.inside_dispatch);
+  EXPECT_EQ(reply.data, "answer:probe/ask:question");
+  const std::vector<std::string> app_thread = Notes::WithPrefix("message-thread ");
+  ASSERT_EQ(app_thread.size(), 1u);
+  EXPECT_NE(app_thread[0], std::to_string(window_thread_));
+}
+
+TEST_F(HostMessages, LeftUnansweredWhenTheAppReturnsGetAnEmptyReply) {
+  ASSERT_NO_FATAL_FAILURE(Start({"ignore"}));
+  ReplyRecorder replies;
+  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "hello?"));
+  ASSERT_TRUE(PumpUntil([&] { return !replies.replies().empty(); }));
+  EXPECT_GE(Notes::Find("ignored probe/ask"), 0);
+  EXPECT_EQ(replies.replies()[0].thread, window_thread_);
+  EXPECT_FALSE(replies.replies()[0].has_data);
+
+  // Nobody is left to take a message; the reply is not called for it.
+  EXPECT_FALSE(replies.SendTo(messenger_, probe::kAskChannel, "anyone?"));
+  Stop();
+  EXPECT_EQ(replies.replies().size(), 1u);
+}
+
+TEST_F(HostMessages, StillPendingAtShutdownGetAnEmptyReply) {
+  ASSERT_NO_FATAL_FAILURE(Start({"idle"}));
+  ReplyRecorder replies;
+  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "never read"));
+  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "nor this"));
+  PumpUntil([] { return false; }, 50);
+  EXPECT_TRUE(replies.replies().empty());
+  Stop();
+  ASSERT_EQ(replies.replies().size(), 2u);
+  for (const HostReply& reply : replies.replies()) {
+    EXPECT_EQ(reply.thread, window_thread_);
+    EXPECT_FALSE(reply.has_data);
+  }
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char byte : bytes) {
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0xF];
+  }
+  return hex;
+}
+
+TEST_F(EntryArguments, ArriveInOrderByteForByte) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"args"},
+      {"args", "", "plain", u8"h\u00e9llo w\u00f6rld", u8"\u65e5\u672c\u8a9e", u8"\U0001F389",
+       "with \"quotes\"  and spaces", "tab\there", "back\\slash", ""},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    Notes::Clear();
+    ASSERT_NO_FATAL_FAILURE(Start(arguments));
+    ASSERT_TRUE(PumpUntilNote("done"));
+    Stop();
+    std::vector<std::string> expected;
+    for (const std::string& argument : arguments) expected.push_back(Hex(argument));
+    EXPECT_EQ(Notes::WithPrefix("argc "), std::vector<std::string>{std::to_string(arguments.size())});
+    EXPECT_EQ(Notes::WithPrefix("arg "), expected);
+  }
+}
+
+TEST_F(EntryArguments, NoneGiveAnEmptyList) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  Stop();
+  EXPECT_EQ(Notes::Lines(), (std::vector<std::string>{"argc 0", "shutdown", "returned"}));
+}
+
+void IgnoreMessage(FlutterDesktopMessengerRef, const FlutterDesktopMessage*, void*) {}
+
+TEST_F(Records, LookupsHandlersAndFontReloadsAreReadByTheApp) {
+  ASSERT_NO_FATAL_FAILURE(Start({"records"}));
+  FlutterDesktopPluginRegistrarRef alpha = FlutterDesktopEngineGetPluginRegistrar(engine_, "Alpha");
+  FlutterDesktopPluginRegistrarRef beta = FlutterDesktopEngineGetPluginRegistrar(engine_, "Beta");
+  FlutterDesktopPluginRegistrarRef alpha_again = FlutterDesktopEngineGetPluginRegistrar(engine_, "Alpha");
+  ASSERT_NE(alpha, nullptr);
+  ASSERT_NE(beta, nullptr);
+  EXPECT_EQ(alpha_again, alpha);
+  EXPECT_NE(beta, alpha);
+
+  FlutterDesktopMessengerSetCallback(messenger_, "one", IgnoreMessage, nullptr);
+  FlutterDesktopMessengerSetCallback(messenger_, "two", IgnoreMessage, nullptr);
+  FlutterDesktopMessengerSetCallback(messenger_, "two", nullptr, nullptr);  // removal: not an install
+  FlutterDesktopMessengerSetCallback(messenger_, "one", IgnoreMessage, nullptr);
+  FlutterDesktopEngineReloadSystemFonts(engine_);
+  FlutterDesktopEngineReloadSystemFonts(engine_);
+
+  ReplyRecorder replies;
+  ASSERT_TRUE(replies.SendTo(messenger_, probe::kQueryChannel, ""));
+  ASSERT_TRUE(PumpUntil([&] { return !replies.replies().empty(); }));
+  EXPECT_EQ(replies.replies()[0].data, "Alpha\nBeta\nAlpha\n|one\ntwo\none\n|2\n|");
+}
+
+}  // namespace
+}  // namespace enginetest

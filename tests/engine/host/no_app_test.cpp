@@ -1,0 +1,30 @@
+// Testbeds whose data\app.so is missing or is not an app: the controller is
+// refused, nothing is shown, and the engine handed over is gone.
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+
+namespace enginetest {
+namespace {
+
+std::vector<FlutterDesktopPluginRegistrarRef> destroyed;
+void OnDestroyed(FlutterDesktopPluginRegistrarRef registrar) { destroyed.push_back(registrar); }
+
+TEST(NoRunnableApp, RefusesTheControllerMakesNoWindowAndEndsTheEngine) {
+  FlutterDesktopEngineRef engine = MakeEngine({"idle"});
+  ASSERT_NE(engine, nullptr);
+  FlutterDesktopPluginRegistrarRef registrar = FlutterDesktopEngineGetPluginRegistrar(engine, "Early");
+  FlutterDesktopPluginRegistrarSetDestructionHandler(registrar, OnDestroyed);
+
+  WindowCreationLog log;
+  FlutterDesktopViewControllerRef controller = FlutterDesktopViewControllerCreate(400, 300, engine);
+  EXPECT_EQ(controller, nullptr);
+  EXPECT_TRUE(log.creations().empty());
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"FLUTTERVIEW", nullptr), nullptr);
+  // Ownership passed with the call: the engine is destroyed, not leaked.
+  EXPECT_EQ(destroyed, std::vector<FlutterDesktopPluginRegistrarRef>{registrar});
+  EXPECT_EQ(FlutterDesktopViewControllerGetView(controller), nullptr);
+}
+
+}  // namespace
+}  // namespace enginetest
