@@ -8,7 +8,7 @@
 #include "embedding/plugin_registrar_windows.h"
 #include "embedding/standard_method_codec.h"
 #include "frame/frame_api.h"
-#include "frame_state.h"
+#include "frame_controller.h"
 
 namespace {
 

@@ -1,0 +1,88 @@
+// orvat.exe end to end: its command line reaches the app as UTF-8 entry
+// arguments, a close ends it with 0, and a missing app ends it with 1.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace {
+
+std::wstring Testbed(const wchar_t* name) {
+  return ExecutableFolder() + L"..\\testbeds\\" + name + L"\\orvat.exe";
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
+}
+
+// The arguments the args app printed, decoded back to bytes.
+std::vector<std::string> ArgumentsSeenByApp(const std::string& out) {
+  std::vector<std::string> arguments;
+  for (const std::string& line : SplitLines(out)) {
+    if (line.rfind("ARG ", 0) != 0) continue;
+    const std::string hex = line.substr(line.find(' ', 4) + 1);
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    arguments.push_back(bytes);
+  }
+  return arguments;
+}
+
+struct ArgumentCase {
+  const char* name;
+  std::wstring command_line_tail;
+  std::vector<std::string> expected;
+};
+
+const ArgumentCase kArgumentCases[] = {
+    {"none", L"", {}},
+    {"quoted argument with spaces stays one", L"\"two words\" plain", {"two words", "plain"}},
+    {"non-ASCII arrives as UTF-8", L"caf\u00e9 \u65e5\u672c", {"caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac"}},
+    {"surrogate pair gives four bytes", L"\xd83d\xde00", {"\xf0\x9f\x98\x80"}},
+    {"unpaired surrogate gives an empty entry in place", L"first a\xd800z last",
+     {"first", "", "last"}},
+    {"a typed --share passes through", L"--share {}", {"--share", "{}"}},
+    {"empty quoted argument", L"\"\" x", {"", "x"}},
+};
+
+TEST(Startup, CommandLineReachesTheAppAsUtf8EntryArguments) {
+  for (const ArgumentCase& c : kArgumentCases) {
+    SCOPED_TRACE(c.name);
+    const ProcessOutcome outcome = RunProcess(Testbed(L"host_args"), c.command_line_tail);
+    ASSERT_TRUE(outcome.started);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
+    EXPECT_NE(outcome.out.find("ARGC " + std::to_string(c.expected.size()) + "\n"),
+              std::string::npos)
+        << outcome.out;
+    const std::vector<std::string> seen = ArgumentsSeenByApp(outcome.out);
+    ASSERT_EQ(seen.size(), c.expected.size()) << outcome.out;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(Hex(seen[i]), Hex(c.expected[i])) << "argument " << i;
+    }
+    // Without package identity there is never a share step.
+    EXPECT_EQ(outcome.out.find("share:"), std::string::npos) << outcome.out;
+  }
+}
+
+TEST(Startup, MissingAppFailsWithExitCodeOneAndTheWrappersLine) {
+  const ProcessOutcome outcome = RunProcess(Testbed(L"host_no_app"), L"");
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timed_out) << "the host must not wait in a message loop";
+  EXPECT_EQ(outcome.exit_code, 1u);
+  EXPECT_EQ(outcome.err, "Failed to create view controller.\n");
+}
+
+}  // namespace

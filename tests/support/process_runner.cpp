@@ -1,0 +1,131 @@
+#include "process_runner.h"
+
+#include <thread>
+
+namespace {
+
+struct Handle {
+  HANDLE value = nullptr;
+  Handle() = default;
+  explicit Handle(HANDLE h) : value(h) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  void reset(HANDLE h = nullptr) {
+    if (value != nullptr && value != INVALID_HANDLE_VALUE) CloseHandle(value);
+    value = h;
+  }
+};
+
+std::string ReadAll(HANDLE pipe) {
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(pipe, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+    text.append(buffer, read);
+  }
+  return text;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r') clean.push_back(c);
+  }
+  return clean;
+}
+
+std::vector<wchar_t> EnvironmentBlock(const std::vector<std::wstring>& extra) {
+  std::vector<wchar_t> block;
+  wchar_t* inherited = GetEnvironmentStringsW();
+  for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    block.insert(block.end(), entry, entry + wcslen(entry) + 1);
+  }
+  FreeEnvironmentStringsW(inherited);
+  for (const std::wstring& entry : extra) {
+    block.insert(block.end(), entry.begin(), entry.end());
+    block.push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+}  // namespace
+
+ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
+                          DWORD timeout_ms, const std::vector<std::wstring>& extra_environment) {
+  ProcessOutcome outcome;
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, &inheritable, 0) ||
+      !CreatePipe(&err_read, &err_write, &inheritable, 0)) {
+    return outcome;
+  }
+  Handle out_reader(out_read), out_writer(out_write), err_reader(err_read), err_writer(err_write);
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+
+  std::wstring command_line = L"\"" + program + L"\"";
+  if (!command_line_tail.empty()) command_line += L" " + command_line_tail;
+  const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
+  std::vector<wchar_t> environment = EnvironmentBlock(extra_environment);
+
+  PROCESS_INFORMATION process = {};
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    return outcome;
+  }
+  outcome.started = true;
+  Handle process_handle(process.hProcess), thread_handle(process.hThread);
+  // Our copies of the write ends go, so the reads end with the child.
+  out_writer.reset();
+  err_writer.reset();
+
+  std::string out, err;
+  std::thread out_thread([&] { out = ReadAll(out_read); });
+  std::thread err_thread([&] { err = ReadAll(err_read); });
+  if (WaitForSingleObject(process.hProcess, timeout_ms) == WAIT_TIMEOUT) {
+    outcome.timed_out = true;
+    TerminateProcess(process.hProcess, 99);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  QueryPerformanceCounter(&end);
+  out_thread.join();
+  err_thread.join();
+  GetExitCodeProcess(process.hProcess, &outcome.exit_code);
+  outcome.seconds = static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
+  outcome.out = WithoutCarriageReturns(out);
+  outcome.err = WithoutCarriageReturns(err);
+  return outcome;
+}
+
+std::wstring ExecutableFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
+}
