@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "process_runner.h"
+#include "share_testing/test_share_payload.h"
 
 namespace {
 
-std::wstring Testbed(const wchar_t* name) {
-  return ExecutableFolder() + L"..\\testbeds\\" + name + L"\\orvat.exe";
+std::wstring Testbed(const wchar_t* name, const wchar_t* executable = L"orvat.exe") {
+  return ExecutableFolder() + L"..\\testbeds\\" + name + L"\\" + executable;
 }
 
 std::string Hex(const std::string& bytes) {
@@ -83,6 +84,31 @@ TEST(Startup, MissingAppFailsWithExitCodeOneAndTheWrappersLine) {
   ASSERT_FALSE(outcome.timed_out) << "the host must not wait in a message loop";
   EXPECT_EQ(outcome.exit_code, 1u);
   EXPECT_EQ(outcome.err, "Failed to create view controller.\n");
+}
+
+TEST(Startup, ShareActivationAppendsTheSharePayloadAfterAllArguments) {
+  // A start-up that sees a share: the test variant of the executable reads
+  // a fixed share with awkward content instead of the Windows Runtime.
+  const ProcessOutcome outcome =
+      RunProcess(Testbed(L"host_share_seam", L"orvat_share_seam.exe"), L"first \"second one\" --share");
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
+
+  const std::vector<std::string> seen = ArgumentsSeenByApp(outcome.out);
+  ASSERT_EQ(seen.size(), 5u) << outcome.out;
+  EXPECT_EQ(seen[0], "first");
+  EXPECT_EQ(seen[1], "second one");
+  EXPECT_EQ(seen[2], "--share");  // typed by the user: passes through
+  EXPECT_EQ(seen[3], "--share");
+  EXPECT_EQ(Hex(seen[4]), Hex(kTestSharePayloadUtf8)) << "the payload must arrive whole";
+
+  // One console line, before anything the app printed. Text the C runtime
+  // cannot convert cuts the line short, so only its start is compared.
+  const std::vector<std::string> lines = SplitLines(outcome.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("share: {", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("ARGC", 0), 0u) << "the share line must be a single line";
 }
 
 }  // namespace
