@@ -1,0 +1,268 @@
+// The client wrapper over the stand-in engine: method channels, the answers
+// the app receives, and the registrar registry's life cycle.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "embedding/encodable_value.h"
+#include "embedding/flutter_view_controller.h"
+#include "embedding/method_channel.h"
+#include "embedding/plugin_registrar_windows.h"
+#include "embedding/standard_method_codec.h"
+
+namespace {
+
+using flutter::EncodableValue;
+using Bytes = std::vector<uint8_t>;
+
+constexpr char kMethodsChannel[] = "test/methods";
+
+std::string Hex(const Bytes& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (uint8_t c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
+}
+
+const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
+
+Bytes Call(const std::string& method, EncodableValue arguments = EncodableValue()) {
+  return Codec().EncodeMethodCall(
+      flutter::MethodCall(method, std::make_unique<EncodableValue>(std::move(arguments))));
+}
+
+// Runs the sender app over `messages` (channel, bytes) and collects, in
+// order, the replies it got (hex; "cancelled" if none came).
+class SenderRun {
+ public:
+  explicit SenderRun(const std::vector<std::pair<std::string, Bytes>>& messages) {
+    ProjectPaths project(L"data");
+    std::vector<std::string> arguments;
+    for (const auto& [channel, bytes] : messages) {
+      arguments.push_back(channel);
+      arguments.push_back(Hex(bytes));
+    }
+    project.ReplaceEntryArguments(std::move(arguments));
+    controller_ = std::make_unique<flutter::FlutterViewController>(200, 100, project);
+    flutter::BinaryMessenger* messenger = controller_->engine()->messenger();
+    messenger->SetMessageHandler("wrapper/reply", [this](const uint8_t* data, size_t size,
+                                                         flutter::BinaryReply reply) {
+      replies_.emplace_back(reinterpret_cast<const char*>(data), size);
+      reply(nullptr, 0);
+    });
+    messenger->SetMessageHandler("wrapper/done",
+                                 [this](const uint8_t*, size_t, flutter::BinaryReply reply) {
+                                   done_ = true;
+                                   reply(nullptr, 0);
+                                 });
+  }
+
+  flutter::FlutterViewController& controller() { return *controller_; }
+
+  // Delivers the app's messages until it is done; returns the replies.
+  std::vector<std::string> Run() {
+    const DWORD deadline = GetTickCount() + 15000;
+    MSG message;
+    while (!done_ && GetTickCount() < deadline) {
+      if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+      } else {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      }
+    }
+    EXPECT_TRUE(done_) << "the app did not finish";
+    return replies_;
+  }
+
+  void Stop() { controller_.reset(); }
+
+ private:
+  std::unique_ptr<flutter::FlutterViewController> controller_;
+  std::vector<std::string> replies_;
+  bool done_ = false;
+};
+
+class StderrCapture {
+ public:
+  StderrCapture() : original_(std::cerr.rdbuf(captured_.rdbuf())) {}
+  ~StderrCapture() { std::cerr.rdbuf(original_); }
+  std::string text() const { return captured_.str(); }
+
+ private:
+  std::ostringstream captured_;
+  std::streambuf* original_;
+};
+
+TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
+  const EncodableValue list_arguments(flutter::EncodableList{EncodableValue(1), EncodableValue("x")});
+  SenderRun run({
+      {kMethodsChannel, Call("answer", EncodableValue(int32_t{7}))},
+      {kMethodsChannel, Call("nothing")},
+      {kMethodsChannel, Call("fail", list_arguments)},
+      {kMethodsChannel, Call("unknown")},
+      {kMethodsChannel, Call("unanswered")},
+      {kMethodsChannel, Call("twice")},
+  });
+
+  std::vector<std::string> seen_methods;
+  std::vector<EncodableValue> seen_arguments;
+  flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+  channel.SetMethodCallHandler([&](const flutter::MethodCall& call,
+                                   std::unique_ptr<flutter::MethodResult> result) {
+    seen_methods.push_back(call.method_name());
+    seen_arguments.push_back(call.arguments() ? *call.arguments() : EncodableValue());
+    const std::string& method = call.method_name();
+    if (method == "answer") {
+      result->Success(EncodableValue(int32_t{42}));
+    } else if (method == "nothing") {
+      result->Success();
+    } else if (method == "fail") {
+      result->Error("CODE", "message");
+    } else if (method == "twice") {
+      result->Success();
+      result->Error("LATE", "only the first answer is sent");
+    } else if (method == "unknown") {
+      result->NotImplemented();
+    }
+    // "unanswered": the result is dropped without an answer.
+  });
+
+  const std::vector<std::string> replies = run.Run();
+  const EncodableValue forty_two(int32_t{42});
+  const std::vector<std::string> expected = {
+      Hex(Codec().EncodeSuccessEnvelope(&forty_two)),
+      "0000",  // success without a value: a null result
+      Hex(Codec().EncodeErrorEnvelope("CODE", "message", nullptr)),
+      "",  // not implemented: no bytes
+      "",  // dropped unanswered: answered as not implemented
+      "0000",
+  };
+  EXPECT_EQ(replies, expected);
+  EXPECT_EQ(seen_methods,
+            (std::vector<std::string>{"answer", "nothing", "fail", "unknown", "unanswered", "twice"}));
+  ASSERT_EQ(seen_arguments.size(), 6u);
+  EXPECT_EQ(seen_arguments[0], EncodableValue(int32_t{7}));
+  EXPECT_EQ(seen_arguments[2], list_arguments);
+}
+
+TEST(MethodChannel, MessagesThatAreNotMethodCallsAreLoggedAndAnsweredEmpty) {
+  Bytes number_as_name = {0x03, 0x05, 0x00, 0x00, 0x00, 0x00};  // int32 5, then null arguments
+  Bytes truncated = Call("dragAppWindow");
+  truncated.resize(5);
+  SenderRun run({{kMethodsChannel, number_as_name}, {kMethodsChannel, truncated}});
+  int handler_calls = 0;
+  flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+  channel.SetMethodCallHandler(
+      [&](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> result) {
+        ++handler_calls;
+        result->Success();
+      });
+
+  StderrCapture errors;
+  const std::vector<std::string> replies = run.Run();
+  EXPECT_EQ(replies, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(handler_calls, 0);
+  EXPECT_EQ(errors.text(),
+            "Invalid method call; method name is not a string.\n"
+            "Unable to construct method call from message on channel test/methods\n"
+            "Unable to construct method call from message on channel test/methods\n");
+}
+
+TEST(MethodChannel, RemovingTheHandlerLeavesTheChannelAnsweringEmpty) {
+  SenderRun run({{kMethodsChannel, Call("answer")}});
+  flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+  int handler_calls = 0;
+  channel.SetMethodCallHandler(
+      [&](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> result) {
+        ++handler_calls;
+        result->Success();
+      });
+  channel.SetMethodCallHandler(nullptr);
+  EXPECT_EQ(run.Run(), (std::vector<std::string>{""}));
+  EXPECT_EQ(handler_calls, 0);
+}
+
+// A plugin that notes its own end and, like real plugins, still talks to
+// its messenger while it is destroyed.
+struct LifecycleProbe : flutter::Plugin {
+  LifecycleProbe(flutter::PluginRegistrarWindows* registrar, int* destroyed)
+      : registrar(registrar), destroyed(destroyed) {}
+  ~LifecycleProbe() override {
+    registrar->messenger()->SetMessageHandler("probe/channel", nullptr);
+    ++*destroyed;
+  }
+  flutter::PluginRegistrarWindows* registrar;
+  int* destroyed;
+};
+
+TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
+  auto* manager = flutter::PluginRegistrarManager::GetInstance();
+  const size_t registrars_before = manager->size();
+  int destroyed = 0;
+  {
+    SenderRun run({});
+    flutter::FlutterEngine* engine = run.controller().engine();
+    FlutterDesktopPluginRegistrarRef first = engine->GetRegistrarForPlugin("FirstPlugin");
+    FlutterDesktopPluginRegistrarRef second = engine->GetRegistrarForPlugin("SecondPlugin");
+    ASSERT_NE(first, nullptr);
+    flutter::PluginRegistrarWindows* registrar = manager->GetRegistrar(first);
+    EXPECT_EQ(manager->GetRegistrar(first), registrar) << "the same handle, the same registrar";
+    EXPECT_NE(manager->GetRegistrar(second), registrar);
+    EXPECT_EQ(manager->size(), registrars_before + 2);
+    EXPECT_EQ(registrar->GetView()->GetNativeWindow(),
+              run.controller().view()->GetNativeWindow());
+
+    registrar->messenger()->SetMessageHandler(
+        "probe/channel", [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
+    registrar->AddPlugin(std::make_unique<LifecycleProbe>(registrar, &destroyed));
+    run.Run();
+    EXPECT_EQ(destroyed, 0);
+    run.Stop();
+    EXPECT_EQ(destroyed, 1) << "destroying the controller ends the plugins";
+    EXPECT_EQ(manager->size(), registrars_before);
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
+  SenderRun run({});
+  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
+      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("DelegatePlugin"));
+  std::vector<int> offered;
+  const int first = registrar->RegisterTopLevelWindowProcDelegate(
+      [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        offered.push_back(1);
+        if (message == WM_USER + 1) return 11;
+        return std::nullopt;
+      });
+  registrar->RegisterTopLevelWindowProcDelegate(
+      [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        offered.push_back(2);
+        return 22;
+      });
+  flutter::FlutterViewController& controller = run.controller();
+  HWND view = controller.view()->GetNativeWindow();
+
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0), std::optional<LRESULT>(11));
+  EXPECT_EQ(offered, (std::vector<int>{1}));
+  offered.clear();
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 2, 0, 0), std::optional<LRESULT>(22));
+  EXPECT_EQ(offered, (std::vector<int>{1, 2}));
+
+  registrar->UnregisterTopLevelWindowProcDelegate(first);
+  offered.clear();
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0), std::optional<LRESULT>(22));
+  EXPECT_EQ(offered, (std::vector<int>{2}));
+}
+
+}  // namespace
