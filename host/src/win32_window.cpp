@@ -203,12 +203,14 @@ std::optional<uint32_t> ReadAppsUseLightTheme() {
   return value;
 }
 
-void ApplySystemTheme(HWND hwnd) {
+void ApplySystemTheme(HWND hwnd, WindowAttributeSetter set_attribute) {
   const std::optional<int32_t> dark = DarkModeForThemeValue(ReadAppsUseLightTheme());
   if (!dark) {
     return;
   }
+  if (set_attribute == nullptr) {
+    set_attribute = DwmSetWindowAttribute;
+  }
   const BOOL enable_dark_mode = *dark;
-  DwmSetWindowAttribute(hwnd, kDwmUseImmersiveDarkMode, &enable_dark_mode,
-                        sizeof(enable_dark_mode));
+  set_attribute(hwnd, kDwmUseImmersiveDarkMode, &enable_dark_mode, sizeof(enable_dark_mode));
 }

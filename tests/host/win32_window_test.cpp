@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/win32_window.h"
 
@@ -240,18 +241,40 @@ TEST(Win32Window, DpiChangeAppliesTheSuggestedRectangle) {
   EXPECT_EQ(now.bottom - now.top, 300);
 }
 
-TEST(ApplySystemTheme, ReadsTheUsersAppThemeValue) {
+struct AttributeCall {
+  HWND hwnd;
+  DWORD attribute;
+  BOOL value;
+  DWORD size;
+};
+std::vector<AttributeCall> g_attribute_calls;
+
+HRESULT WINAPI RecordAttribute(HWND hwnd, DWORD attribute, const void* value, DWORD size) {
+  g_attribute_calls.push_back({hwnd, attribute, *static_cast<const BOOL*>(value), size});
+  return S_OK;
+}
+
+TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
   const std::optional<uint32_t> value = ReadAppsUseLightTheme();
+  TestWindow window;
+  ASSERT_TRUE(window.Open(L"theme", {10, 10}, {200, 200}));
+  g_attribute_calls.clear();
+  ApplySystemTheme(window.window_handle(), RecordAttribute);
+
+  constexpr DWORD kUseImmersiveDarkMode = 20;
   if (g_expected_theme == "unset") {
     EXPECT_FALSE(value.has_value());
+    EXPECT_TRUE(g_attribute_calls.empty()) << "a missing value leaves the window alone";
   } else {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value, g_expected_theme == "dark" ? 0u : 1u);
+    ASSERT_EQ(g_attribute_calls.size(), 1u);
+    EXPECT_EQ(g_attribute_calls[0].hwnd, window.window_handle());
+    EXPECT_EQ(g_attribute_calls[0].attribute, kUseImmersiveDarkMode);
+    EXPECT_EQ(g_attribute_calls[0].value, g_expected_theme == "dark" ? TRUE : FALSE);
+    EXPECT_EQ(g_attribute_calls[0].size, sizeof(BOOL));
   }
-  // Whatever the value, applying it to a window is harmless.
-  TestWindow window;
-  ASSERT_TRUE(window.Open(L"theme", {10, 10}, {200, 200}));
-  ApplySystemTheme(window.window_handle());
+  // The real call, as the window makes it on a colour change, is harmless.
   EXPECT_EQ(SendMessageW(window.window_handle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0), 0);
 }
 

@@ -68,7 +68,11 @@ class Win32Window {
 // Reads "AppsUseLightTheme" of the current user; nothing when it can't.
 std::optional<uint32_t> ReadAppsUseLightTheme();
 
+// Sets a window attribute; DwmSetWindowAttribute, unless a test looks on.
+using WindowAttributeSetter = HRESULT(WINAPI*)(HWND hwnd, DWORD attribute, const void* value,
+                                                DWORD size);
+
 // Gives the window's frame the dark or light look the user chose for apps.
-void ApplySystemTheme(HWND hwnd);
+void ApplySystemTheme(HWND hwnd, WindowAttributeSetter set_attribute = nullptr);
 
 #endif  // ORVAT_HOST_WIN32_WINDOW_H_
