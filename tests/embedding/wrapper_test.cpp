@@ -16,6 +16,8 @@
 #include "embedding/method_channel.h"
 #include "embedding/plugin_registrar_windows.h"
 #include "embedding/standard_method_codec.h"
+#include "hex.h"
+#include "message_pump.h"
 
 namespace {
 
@@ -25,13 +27,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr char kMethodsChannel[] = "test/methods";
 
 std::string Hex(const Bytes& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (uint8_t c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 15];
-  }
-  return hex;
+  return HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
@@ -71,16 +67,7 @@ class SenderRun {
 
   // Delivers the app's messages until it is done; returns the replies.
   std::vector<std::string> Run() {
-    const DWORD deadline = GetTickCount() + 15000;
-    MSG message;
-    while (!done_ && GetTickCount() < deadline) {
-      if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&message);
-      } else {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      }
-    }
-    EXPECT_TRUE(done_) << "the app did not finish";
+    EXPECT_TRUE(PumpMessagesUntil([this] { return done_; })) << "the app did not finish";
     return replies_;
   }
 

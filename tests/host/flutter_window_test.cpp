@@ -12,6 +12,7 @@
 #include "embedding/plugin.h"
 #include "embedding/plugin_registrar_windows.h"
 #include "host/flutter_window.h"
+#include "message_pump.h"
 
 namespace {
 
@@ -37,15 +38,7 @@ std::string QueryEngine(FlutterWindow& window, const std::string& what) {
       [&answer](const uint8_t* data, size_t size) {
         answer = std::string(reinterpret_cast<const char*>(data), size);
       });
-  const DWORD deadline = GetTickCount() + 10000;
-  MSG message;
-  while (!answer && GetTickCount() < deadline) {
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessageW(&message);
-    } else {
-      Sleep(1);
-    }
-  }
+  PumpMessagesUntil([&answer] { return answer.has_value(); });
   return answer.value_or("<no answer>");
 }
 

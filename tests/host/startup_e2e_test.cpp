@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
 #include "process_runner.h"
 #include "share_testing/test_share_payload.h"
 
@@ -16,27 +17,14 @@ std::wstring Testbed(const wchar_t* name, const wchar_t* executable = L"orvat.ex
   return ExecutableFolder() + L"..\\testbeds\\" + name + L"\\" + executable;
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 15];
-  }
-  return hex;
-}
+std::string Hex(const std::string& bytes) { return HexOf(bytes); }
 
 // The arguments the args app printed, decoded back to bytes.
 std::vector<std::string> ArgumentsSeenByApp(const std::string& out) {
   std::vector<std::string> arguments;
   for (const std::string& line : SplitLines(out)) {
     if (line.rfind("ARG ", 0) != 0) continue;
-    const std::string hex = line.substr(line.find(' ', 4) + 1);
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    }
-    arguments.push_back(bytes);
+    arguments.push_back(BytesOfHex(line.substr(line.find(' ', 4) + 1)));
   }
   return arguments;
 }

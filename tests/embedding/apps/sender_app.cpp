@@ -5,37 +5,16 @@
 // end "wrapper/done" is sent, and the app waits for shutdown.
 #include <string>
 
+#include "hex.h"
 #include "orvat_app.h"
 #include "orvat_app_kit.h"
-
-namespace {
-
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return bytes;
-}
-
-std::string ToHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 15];
-  }
-  return hex;
-}
-
-}  // namespace
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   for (int i = 0; i + 1 < host->argc; i += 2) {
     const orvat::app::SendResult sent =
-        orvat::app::Send(*host, host->argv[i], FromHex(host->argv[i + 1]));
+        orvat::app::Send(*host, host->argv[i], BytesOfHex(host->argv[i + 1]));
     const std::string report =
-        sent.status == ORVAT_SEND_REPLIED ? ToHex(sent.reply) : std::string("cancelled");
+        sent.status == ORVAT_SEND_REPLIED ? HexOf(sent.reply) : std::string("cancelled");
     orvat::app::Send(*host, "wrapper/reply", report);
   }
   orvat::app::Send(*host, "wrapper/done", "");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hex.h"
 #include "orvat_app.h"
 
 namespace {
@@ -10,12 +11,7 @@ namespace {
 void PrintArguments(const OrvatAppHost* host) {
   std::printf("ARGC %d\n", host->argc);
   for (int i = 0; i < host->argc; ++i) {
-    std::printf("ARG %d ", i);
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(host->argv[i]); *c;
-         ++c) {
-      std::printf("%02x", *c);
-    }
-    std::printf("\n");
+    std::printf("ARG %d %s\n", i, HexOf(host->argv[i]).c_str());
   }
   std::fflush(stdout);
 }
