@@ -9,8 +9,9 @@
 #   data/app.so                   a copy of APP (no APP: no app.so)
 #   data/icudtl.dat               placeholder
 #   data/flutter_assets/          folder with a placeholder file
-# OUT_DIR names a variable that receives the folder's path. The custom target
-# is testbed_<name>.
+# Items that are targets must be defined before the call (anything else is
+# taken as a file path). OUT_DIR names a variable that receives the folder's
+# path. The custom target is testbed_<name>.
 
 # Adds to the caller's `commands` and `depends` the copy of one item: a
 # target contributes its built file (and a build dependency), anything else
