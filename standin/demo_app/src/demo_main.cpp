@@ -1,0 +1,56 @@
+// The demo app's entry, called by the engine on a thread of its own once the
+// view exists.
+#include <cstdio>
+
+#include "demo_options.h"
+#include "demo_page.h"
+#include "host_window.h"
+#include "orvat_app_kit.h"
+#include "runs.h"
+
+namespace {
+
+void WaitForShutdown(const OrvatAppHost& app) {
+  OrvatAppEvent event{};
+  while (app.wait_event(app.context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
+    if (event.kind == ORVAT_EVENT_MESSAGE) orvat::demo::DeclineMessage(app, event);
+  }
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::demo;
+  const OrvatAppHost& app = *host;
+  const FrameApiTable* api = HostWindow::FindFrameApi();
+  if (api == nullptr) {
+    // Not run by the host: there is no window to drive.
+    std::printf("demo: no frame table exported by the executable\n");
+    std::fflush(stdout);
+    WaitForShutdown(app);
+    return 1;
+  }
+  const HostWindow window(app, *api);
+  const DemoOptions options = ParseDemoOptions(orvat::app::Arguments(app));
+
+  // Before the window can be seen, so the user never meets it smaller.
+  window.SetMinimumSize(kMinLogicalWidth, kMinLogicalHeight);
+  window.PermitShow();
+
+  DemoContent content;
+  content.arguments = orvat::app::Arguments(app);
+  content.share_payload = options.share_payload;
+  DemoPage page(app, window, std::move(content));
+
+  if (options.scripted) {
+    RunScripted(app, window, page, options);
+  } else if (window.AwaitHostRunning()) {
+    // The page is set before the window shows, so its first picture is the
+    // page and never an empty frame.
+    page.Paint();
+    window.Show();
+    RunInteractive(app, window, page);
+  }
+  WaitForShutdown(app);
+  return 0;
+}

@@ -1,0 +1,42 @@
+#include "demo_options.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace orvat::demo {
+namespace {
+
+std::optional<uint32_t> ParseHold(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  uint32_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return std::min(value, kMaxHoldMs);
+}
+
+}  // namespace
+
+DemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
+  DemoOptions options;
+  size_t end = arguments.size();
+  if (end >= 2 && arguments[end - 2] == kShareFlag) {
+    options.share_payload = arguments[end - 1];
+    end -= 2;
+  }
+  const std::string_view hold_prefix(kHoldPrefix);
+  for (size_t i = 0; i < end; ++i) {
+    const std::string_view argument(arguments[i]);
+    if (argument == kScriptedFlag) {
+      options.scripted = true;
+    } else if (argument.substr(0, hold_prefix.size()) == hold_prefix) {
+      if (const std::optional<uint32_t> hold = ParseHold(argument.substr(hold_prefix.size()))) {
+        options.hold_ms = *hold;
+      }
+    }
+  }
+  return options;
+}
+
+}  // namespace orvat::demo

@@ -1,0 +1,256 @@
+// The unattended tour: each step does one thing through the host's doors,
+// checks what the window did and prints one line about it.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "drag_strip.h"
+#include "runs.h"
+
+namespace orvat::demo {
+namespace {
+
+constexpr uint32_t kFirstFrameTimeoutMs = 5000;
+constexpr wchar_t kScriptedTitle[] = L"Orvat demo \u00b7 scripted";
+constexpr int32_t kTourLogicalWidth = 640;
+constexpr int32_t kTourLogicalHeight = 480;
+// Below the minimum on both sides, so the limit has to hold the window.
+constexpr int32_t kTooSmallLogicalWidth = 200;
+constexpr int32_t kTooSmallLogicalHeight = 150;
+// How far the pointer carries the window, in physical pixels.
+constexpr POINT kDragDistance = {40, 30};
+
+class Report {
+ public:
+  void Step(const char* step, bool ok, const std::string& details) {
+    if (!ok) ++failures_;
+    std::printf("demo: %s %s: %s\n", step, ok ? "ok" : "FAILED", details.c_str());
+    std::fflush(stdout);
+  }
+  void Note(const std::string& text) {
+    std::printf("demo: %s\n", text.c_str());
+    std::fflush(stdout);
+  }
+  int failures() const { return failures_; }
+
+ private:
+  int failures_ = 0;
+};
+
+std::string Size(int32_t width, int32_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Plays the user's hand during a drag, from a thread of its own: once the
+// window's thread runs the system's move loop, the pointer moves by
+// kDragDistance and lets go. Where a window manager runs the move instead,
+// no loop is seen and nothing is done.
+class PointerHand {
+ public:
+  explicit PointerHand(HWND window)
+      : thread_([this, window] { Play(window); }) {}
+  ~PointerHand() {
+    stop_ = true;
+    thread_.join();
+  }
+  PointerHand(const PointerHand&) = delete;
+  PointerHand& operator=(const PointerHand&) = delete;
+
+  bool saw_move_loop() const { return saw_move_loop_; }
+
+ private:
+  static bool InMoveLoop(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+  }
+
+  static void SendPointer(DWORD flags, LONG x = 0, LONG y = 0) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      // Absolute input is in 1/65535 of the primary screen, rounded to the
+      // pixel's centre.
+      input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+      input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    SendInput(1, &input, sizeof(input));
+  }
+
+  // Waits up to `timeout_ms` for the loop to be `running` or not.
+  bool AwaitMoveLoop(DWORD thread, bool running, DWORD timeout_ms) const {
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    while (!stop_ && InMoveLoop(thread) != running) {
+      if (GetTickCount64() >= deadline) return false;
+      Sleep(2);
+    }
+    return InMoveLoop(thread) == running;
+  }
+
+  void Play(HWND window) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (!AwaitMoveLoop(thread, true, 2000)) return;
+    saw_move_loop_ = true;
+    POINT start{};
+    GetCursorPos(&start);
+    SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start.x + kDragDistance.x,
+                start.y + kDragDistance.y);
+    Sleep(50);
+    SendPointer(MOUSEEVENTF_LEFTUP);
+    // A loop that missed the input still ends on a button-up message.
+    if (!AwaitMoveLoop(thread, false, 1000)) PostMessageW(window, WM_LBUTTONUP, 0, 0);
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> saw_move_loop_{false};
+  std::thread thread_;
+};
+
+class Tour {
+ public:
+  Tour(const OrvatAppHost& app, const HostWindow& window, DemoPage& page, const DemoOptions& options)
+      : app_(app), window_(window), page_(page), options_(options) {}
+
+  // False when the engine went away and there is nothing left to do.
+  bool Run() {
+    const DemoContent& content = page_.content();
+    report_.Note("entry arguments: " + std::to_string(content.arguments.size()) +
+                 ", share payload: " +
+                 (content.share_payload ? std::to_string(content.share_payload->size()) + " bytes"
+                                        : std::string("none")));
+    report_.Note("minimum size set to " + Size(kMinLogicalWidth, kMinLogicalHeight) +
+                 " logical pixels");
+    if (!window_.AwaitHostRunning()) return false;
+    if (!Show()) return false;
+    if (options_.hold_ms > 0) {
+      report_.Note("holding the first picture for " + std::to_string(options_.hold_ms) + " ms");
+      if (!PassTime(app_, options_.hold_ms)) return false;
+    }
+    Retitle();
+    Resize();
+    HoldMinimumSize();
+    if (!Drag()) return false;
+    return true;
+  }
+
+  void Close() {
+    page_.SetStatus("Scripted tour over: closing.");
+    report_.Step("close", PostMessageW(window_.main_window(), WM_CLOSE, 0, 0) != FALSE,
+                 "asked the window to close");
+    if (report_.failures() == 0) {
+      report_.Note("scripted run passed");
+    } else {
+      report_.Note("scripted run FAILED (" + std::to_string(report_.failures()) + " steps)");
+    }
+  }
+
+ private:
+  uint32_t Dpi() const { return window_.Facts().dpi; }
+
+  bool Show() {
+    const bool hidden_before = !IsWindowVisible(window_.main_window());
+    page_.SetStatus("Scripted tour: shown.");
+    window_.Show();
+    bool shutdown = false;
+    const bool painted = WaitForEvent(app_, ORVAT_EVENT_FRAME, kFirstFrameTimeoutMs, &shutdown);
+    if (shutdown) return false;
+    const bool visible = IsWindowVisible(window_.main_window()) != FALSE;
+    report_.Step("show", hidden_before && visible && painted,
+                 std::string(hidden_before ? "hidden until the page was set" : "visible too early") +
+                     ", " + (visible ? "shown" : "not shown") + ", " +
+                     (painted ? "first frame painted" : "no frame painted"));
+    return true;
+  }
+
+  void Retitle() {
+    window_.SetTitle(kScriptedTitle);
+    const std::wstring title = WindowTitle(window_.main_window());
+    report_.Step("title", title == kScriptedTitle, "\"" + Utf8FromWide(title) + "\"");
+  }
+
+  // Sizes the window to logical width x height; returns its size after.
+  WindowFacts ResizeTo(int32_t logical_width, int32_t logical_height) {
+    const uint32_t dpi = Dpi();
+    window_.Resize(ToPhysical(logical_width, dpi), ToPhysical(logical_height, dpi));
+    page_.Paint();
+    return window_.Facts();
+  }
+
+  void Resize() {
+    const WindowFacts facts = ResizeTo(kTourLogicalWidth, kTourLogicalHeight);
+    const int32_t width = ToPhysical(kTourLogicalWidth, facts.dpi);
+    const int32_t height = ToPhysical(kTourLogicalHeight, facts.dpi);
+    report_.Step("resize", facts.window_width == width && facts.window_height == height,
+                 "asked " + Size(width, height) + " px, got " +
+                     Size(facts.window_width, facts.window_height) + " px at " +
+                     std::to_string(facts.dpi) + " DPI");
+  }
+
+  void HoldMinimumSize() {
+    const WindowFacts facts = ResizeTo(kTooSmallLogicalWidth, kTooSmallLogicalHeight);
+    const int32_t width = ToPhysical(kMinLogicalWidth, facts.dpi);
+    const int32_t height = ToPhysical(kMinLogicalHeight, facts.dpi);
+    report_.Step("size limit", facts.window_width == width && facts.window_height == height,
+                 "asked " +
+                     Size(ToPhysical(kTooSmallLogicalWidth, facts.dpi),
+                          ToPhysical(kTooSmallLogicalHeight, facts.dpi)) +
+                     " px, kept at " + Size(facts.window_width, facts.window_height) +
+                     " px, the minimum " + Size(width, height) + " px");
+    ResizeTo(kTourLogicalWidth, kTourLogicalHeight);
+  }
+
+  bool Drag() {
+    page_.SetStatus("Scripted tour: dragging.");
+    const HWND main = window_.main_window();
+    RECT before{};
+    GetWindowRect(main, &before);
+    DragOutcome outcome;
+    bool saw_move_loop = false;
+    {
+      PointerHand hand(main);
+      outcome = window_.Drag();
+      saw_move_loop = hand.saw_move_loop();
+    }
+    if (!outcome.replied) return false;
+    RECT after{};
+    GetWindowRect(main, &after);
+    const POINT moved = {after.left - before.left, after.top - before.top};
+    std::string details = std::string("reply ") + DescribeDragReply(outcome.reply);
+    bool ok = outcome.reply == DragReply::kSuccess;
+    if (saw_move_loop) {
+      // The window follows the pointer from wherever the loop took it.
+      const bool followed = std::abs(moved.x - kDragDistance.x) <= 1 &&
+                            std::abs(moved.y - kDragDistance.y) <= 1;
+      ok = ok && followed;
+      details += ", move loop ran, window moved by " + std::to_string(moved.x) + "," +
+                 std::to_string(moved.y);
+    } else {
+      details += ", the window manager ran the move";
+    }
+    report_.Step("drag", ok, details);
+    page_.SetStatus("Scripted tour: drag ended.");
+    return true;
+  }
+
+  const OrvatAppHost& app_;
+  const HostWindow& window_;
+  DemoPage& page_;
+  const DemoOptions& options_;
+  Report report_;
+};
+
+}  // namespace
+
+void RunScripted(const OrvatAppHost& app, const HostWindow& window, DemoPage& page,
+                 const DemoOptions& options) {
+  Tour tour(app, window, page, options);
+  if (tour.Run()) tour.Close();
+}
+
+}  // namespace orvat::demo

@@ -1,0 +1,196 @@
+// The demo's decisions: what its arguments ask, what it paints, where a press
+// drags the window, and what the window channel's replies mean.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <embedding/standard_method_codec.h>
+
+#include "demo_options.h"
+#include "demo_text.h"
+#include "drag_strip.h"
+#include "window_channel.h"
+
+namespace orvat::demo {
+namespace {
+
+struct OptionsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool scripted;
+  uint32_t hold_ms;
+  std::optional<std::string> share_payload;
+};
+
+const OptionsCase kOptionsCases[] = {
+    {"nothing", {}, false, 0, std::nullopt},
+    {"scripted with a hold", {"--scripted", "--hold-ms=1500"}, true, 1500, std::nullopt},
+    {"hold that is no number is ignored", {"--hold-ms=12a", "--hold-ms="}, false, 0, std::nullopt},
+    {"negative hold is ignored", {"--hold-ms=-5"}, false, 0, std::nullopt},
+    {"long hold is cut", {"--hold-ms=999999999"}, false, kMaxHoldMs, std::nullopt},
+    {"share pair at the end", {"--scripted", "--share", "{\"content\":\"x\"}"}, true, 0,
+     "{\"content\":\"x\"}"},
+    {"typed --share before the appended pair stays an argument",
+     {"--share", "--share", "{}"}, false, 0, "{}"},
+    {"a --share not second to last is no share", {"--share", "{}", "--scripted"}, true, 0,
+     std::nullopt},
+    {"a lone --share has no payload", {"--share"}, false, 0, std::nullopt},
+    {"flags inside the payload are not options", {"--share", "--scripted"}, false, 0,
+     "--scripted"},
+};
+
+TEST(DemoOptions, ReadsScriptedHoldAndTheTrailingSharePair) {
+  for (const OptionsCase& c : kOptionsCases) {
+    SCOPED_TRACE(c.name);
+    const DemoOptions options = ParseDemoOptions(c.arguments);
+    EXPECT_EQ(options.scripted, c.scripted);
+    EXPECT_EQ(options.hold_ms, c.hold_ms);
+    EXPECT_EQ(options.share_payload, c.share_payload);
+  }
+}
+
+struct WrapCase {
+  const char* name;
+  std::string text;
+  size_t line_bytes;
+  size_t max_lines;
+  std::vector<std::string> lines;
+};
+
+const WrapCase kWrapCases[] = {
+    {"empty", "", 8, 3, {}},
+    {"fits", "abcdefgh", 8, 3, {"abcdefgh"}},
+    {"even split", "abcdefghij", 5, 3, {"abcde", "fghij"}},
+    // "é" is two bytes: a cut between them would leave invalid UTF-8.
+    {"never inside a character", "abcd\xc3\xa9" "f", 5, 3, {"abcd", "\xc3\xa9" "f"}},
+    {"four-byte character", "a\xf0\x9f\x98\x80" "b", 4, 3, {"a", "\xf0\x9f\x98\x80", "b"}},
+    {"rest left out behind an ellipsis", "aaaabbbbcccc", 4, 2, {"aaaa", "b..."}},
+    {"ellipsis does not split a character", "aaaa\xc3\xa9\xc3\xa9zz", 6, 1, {"aaa..."}},
+    {"tiny lines still take every character", "\xe6\x97\xa5\xe6\x9c\xac", 1, 5,
+     {"\xe6\x97\xa5", "\xe6\x9c\xac"}},
+};
+
+TEST(DemoText, WrapsOnCharacterBoundariesAndMarksWhatIsLeftOut) {
+  for (const WrapCase& c : kWrapCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WrapUtf8(c.text, c.line_bytes, c.max_lines), c.lines);
+  }
+}
+
+struct TextCase {
+  const char* name;
+  DemoContent content;
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+};
+
+DemoContent WithArguments(size_t count) {
+  DemoContent content;
+  for (size_t i = 0; i < count; ++i) content.arguments.push_back("arg" + std::to_string(i));
+  return content;
+}
+
+DemoContent WithShare(std::string payload) {
+  DemoContent content;
+  content.arguments = {"--share", payload};
+  content.share_payload = std::move(payload);
+  return content;
+}
+
+DemoContent WithWindow() {
+  DemoContent content;
+  content.window = WindowFacts{750, 900, 734, 861, 144};
+  content.status = "Last drag: success.";
+  return content;
+}
+
+const TextCase kTextCases[] = {
+    {"no arguments, no share",
+     DemoContent{},
+     {"Orvat demo", "Entry arguments (0):", "No share"},
+     {"Window:", "Share payload"}},
+    {"every argument up to the cap, then a count",
+     WithArguments(kMaxArgumentsShown + 3),
+     {"Entry arguments (11):", "    arg0\n", "    arg7\n", "... and 3 more"},
+     {"arg8"}},
+    {"empty argument shows as such", DemoContent{{""}, std::nullopt, std::nullopt, ""},
+     {"    (empty)\n"}, {}},
+    {"share payload with its size", WithShare("{\"content\":\"caf\xc3\xa9\"}"),
+     {"Share payload (19 bytes):", "    {\"content\":\"caf\xc3\xa9\"}\n"}, {"No share"}},
+    {"long payload is cut", WithShare(std::string(1000, 'x')),
+     {"Share payload (1000 bytes):", "...\n"}, {std::string(kLineBytes + 1, 'x')}},
+    {"window size and DPI with the scale", WithWindow(),
+     {"Window: 750 x 900 px, view 734 x 861 px", "DPI: 144 (150 %)", "Last drag: success."},
+     {}},
+};
+
+TEST(DemoText, ShowsArgumentsShareAndWindow) {
+  for (const TextCase& c : kTextCases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = ComposeDemoText(c.content);
+    for (const std::string& part : c.present) {
+      EXPECT_NE(text.find(part), std::string::npos) << "missing \"" << part << "\" in\n" << text;
+    }
+    for (const std::string& part : c.absent) {
+      EXPECT_EQ(text.find(part), std::string::npos) << "unexpected \"" << part << "\" in\n" << text;
+    }
+  }
+}
+
+TEST(DragStrip, IsTheTopFortyLogicalPixelsAtTheWindowsDpi) {
+  struct Case {
+    int32_t y;
+    uint32_t dpi;
+    bool inside;
+  };
+  const Case cases[] = {
+      {-1, 96, false}, {0, 96, true},   {39, 96, true},  {40, 96, false},
+      {59, 144, true}, {60, 144, false}, {49, 120, true}, {50, 120, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsInDragStrip(c.y, c.dpi), c.inside) << "y " << c.y << " at " << c.dpi << " DPI";
+  }
+}
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(WindowChannel, DragCallIsTheMethodWithNullArguments) {
+  const std::string call = EncodeDragCall();
+  const std::unique_ptr<flutter::MethodCall> decoded =
+      flutter::StandardMethodCodec::GetInstance().DecodeMethodCall(
+          reinterpret_cast<const uint8_t*>(call.data()), call.size());
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->method_name(), "dragAppWindow");
+  ASSERT_NE(decoded->arguments(), nullptr);
+  EXPECT_TRUE(decoded->arguments()->IsNull());
+}
+
+TEST(WindowChannel, RepliesMeanWhatTheHostAnswered) {
+  const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
+  const std::string success = Bytes(codec.EncodeSuccessEnvelope());
+  const std::string error =
+      Bytes(codec.EncodeErrorEnvelope("ERROR_DRAG_APP_WINDOW_FAILED", "Could not drag app window"));
+  struct Case {
+    const char* name;
+    std::string reply;
+    DragReply meaning;
+  };
+  const Case cases[] = {
+      {"success with null", success, DragReply::kSuccess},
+      {"the plugin's error", error, DragReply::kError},
+      {"empty: not implemented", "", DragReply::kNotImplemented},
+      {"no envelope", std::string("\x07", 1), DragReply::kUnreadable},
+      {"envelope with bytes after it", success + "x", DragReply::kUnreadable},
+  };
+  ASSERT_EQ(success, std::string("\x00\x00", 2));
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadDragReply(c.reply), c.meaning) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace orvat::demo
