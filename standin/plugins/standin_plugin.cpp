@@ -6,6 +6,10 @@
 // answered with the plugin's name, a space and the number of registrations so
 // far, so the app can see that the plugin was registered, and how often.
 // The engine's own records tell which registrar it used and in what order.
+//
+// The count is also exported (StandinPluginRegistrationCount), for tests in
+// the host's own process that must see it even where no engine is left to ask.
+#include <cstdint>
 #include <string>
 
 #include "embedding/flutter_desktop_api.h"
@@ -38,4 +42,9 @@ extern "C" __declspec(dllexport) void STANDIN_PLUGIN_REGISTER(
   const std::string channel = std::string("standin/") + STANDIN_PLUGIN_NAME;
   FlutterDesktopMessengerSetCallback(FlutterDesktopPluginRegistrarGetMessenger(registrar),
                                      channel.c_str(), AnswerWithName, nullptr);
+}
+
+// Registrations since the library was loaded; read with GetProcAddress.
+extern "C" __declspec(dllexport) int32_t StandinPluginRegistrationCount() {
+  return g_registrations;
 }

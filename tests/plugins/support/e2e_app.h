@@ -1,0 +1,97 @@
+// For test apps that the stand-in engine runs inside the host under test.
+// An app reports what it saw on stdout, one "KEY value..." line per fact, for
+// the test that started the host to read (see e2e_report.h).
+#ifndef ORVAT_TESTS_E2E_APP_H_
+#define ORVAT_TESTS_E2E_APP_H_
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/frame_api.h"
+#include "frame/frame_command.h"
+#include "hex_text.h"
+#include "orvat_app.h"
+#include "orvat_app_kit.h"
+
+namespace e2e {
+
+// One line on stdout, flushed at once: the host may be killed at any time.
+inline void Report(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stdout, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The entries of one of the engine's records (each ends with a line feed).
+inline std::vector<std::string> RecordEntries(const OrvatAppHost& host, const char* record) {
+  const std::string text = orvat::app::Query(host, record);
+  std::vector<std::string> entries;
+  for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    entries.push_back(text.substr(begin, end - begin));
+  }
+  return entries;
+}
+
+// A message's reply travels through the host's message loop, so once it is
+// back the host has finished opening its window and the view is its child.
+inline void WaitUntilTheHostRuns(const OrvatAppHost& host) {
+  orvat::app::Send(host, "test/ready", std::string_view("\0", 1));
+}
+
+// The top-level window that holds the view, whoever made it.
+inline HWND HostWindow(const OrvatAppHost& host) {
+  return GetAncestor(host.view_window(host.context), GA_ROOT);
+}
+
+// The frame controller's table, found the way a foreign caller finds it.
+inline const FrameApiTable* FrameApi() {
+  const auto entry = reinterpret_cast<FrameApiEntryFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), FRAME_API_EXPORT_NAME)));
+  return entry != nullptr ? entry() : nullptr;
+}
+
+// Hands the main window a command the way the Flutter side does: the block
+// comes from the process heap and the window frees it. Returns once the
+// window has carried it out.
+inline void SendPositionCommand(HWND window, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                                uint32_t flags) {
+  auto* request = static_cast<FramePositionRequest*>(
+      HeapAlloc(GetProcessHeap(), 0, sizeof(FramePositionRequest)));
+  *request = FramePositionRequest{x, y, cx, cy, flags};
+  SendMessageW(window, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION,
+               reinterpret_cast<LPARAM>(request));
+}
+
+inline void SendTitleCommand(HWND window, const std::wstring& title) {
+  const size_t bytes = (title.size() + 1) * sizeof(wchar_t);
+  auto* text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, bytes));
+  std::memcpy(text, title.c_str(), bytes);
+  auto* request = static_cast<FrameTitleRequest*>(
+      HeapAlloc(GetProcessHeap(), 0, sizeof(FrameTitleRequest)));
+  request->title = text;
+  SendMessageW(window, WM_FRAME_COMMAND, FRAME_CMD_SET_TITLE, reinterpret_cast<LPARAM>(request));
+}
+
+// Closes the host's window, which ends the host, and returns once the engine
+// says it is going away.
+inline int32_t CloseTheHost(const OrvatAppHost& host) {
+  PostMessageW(HostWindow(host), WM_CLOSE, 0, 0);
+  OrvatAppEvent event;
+  while (host.wait_event(host.context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
+  }
+  return 0;
+}
+
+}  // namespace e2e
+
+#endif  // ORVAT_TESTS_E2E_APP_H_
