@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, if it is missing.
 #   setup.sh test   toolchain, Wine, GoogleTest sources
-#   setup.sh run    the same, plus an X server for a headless screenshot
+#   setup.sh run    the same, plus an X server, a window manager and the tools
+#                   for a headless screenshot
 set -euo pipefail
 purpose=${1:-test}
 
 packages=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine64 googletest)
 if [ "$purpose" = run ]; then
-  packages+=(xvfb xdotool imagemagick)
+  packages+=(xvfb openbox xdotool imagemagick)
 fi
 
 missing=()

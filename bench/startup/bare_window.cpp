@@ -1,0 +1,48 @@
+// The start-up baseline: the least a Win32 program does to put a window on
+// the screen and take it away again. Prints the performance counter when the
+// window has been shown and painted, as the trivial app does for orvat.exe.
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"OrvatBenchBareWindow";
+
+LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = BareWindowProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = kClassName;
+  if (RegisterClassW(&window_class) == 0) return 1;
+
+  HWND window = CreateWindowExW(0, kClassName, L"Bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                CW_USEDEFAULT, 500, 600, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 1;
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  LARGE_INTEGER shown;
+  QueryPerformanceCounter(&shown);
+  std::printf("shown %lld\n", static_cast<long long>(shown.QuadPart));
+  std::fflush(stdout);
+
+  DestroyWindow(window);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}

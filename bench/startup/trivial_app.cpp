@@ -1,0 +1,86 @@
+// The benchmarks' app: as little as an app can be. With "--show-and-close" it
+// shows the window once the host runs and its first frame is painted, prints
+// the performance counter, and closes the window; otherwise it idles until
+// the engine shuts down.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/frame_api.h"
+#include "frame/frame_command.h"
+#include "orvat_app.h"
+
+namespace {
+
+constexpr char kShowAndClose[] = "--show-and-close";
+constexpr char kRoundTripChannel[] = "orvat/bench/round-trip";
+constexpr DWORD kFirstFrameTimeoutMs = 5000;
+
+bool Wants(const OrvatAppHost& app, const char* flag) {
+  for (int i = 0; i < app.argc; ++i) {
+    if (std::strcmp(app.argv[i], flag) == 0) return true;
+  }
+  return false;
+}
+
+HWND MainWindow() {
+  const auto entry = reinterpret_cast<FrameApiEntryFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), FRAME_API_EXPORT_NAME)));
+  if (entry == nullptr) return nullptr;
+  return reinterpret_cast<HWND>(entry()->control->frame_get_main_window());
+}
+
+// The answer comes back through the host's message loop, which runs only
+// once the window is open with the view inside.
+bool AwaitHostRunning(const OrvatAppHost& app) {
+  OrvatAppBuffer reply = {};
+  const int32_t status = app.send(app.context, kRoundTripChannel, nullptr, 0, &reply);
+  app.free_buffer(app.context, &reply);
+  return status == ORVAT_SEND_REPLIED;
+}
+
+void Show(HWND window) {
+  auto* request = static_cast<FramePositionRequest*>(
+      HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(FramePositionRequest)));
+  if (request == nullptr) return;
+  request->flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW;
+  SendMessageW(window, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION, reinterpret_cast<LPARAM>(request));
+}
+
+bool AwaitFirstFrame(const OrvatAppHost& app) {
+  OrvatAppEvent event{};
+  const ULONGLONG deadline = GetTickCount64() + kFirstFrameTimeoutMs;
+  while (GetTickCount64() < deadline) {
+    const int32_t kind = app.wait_event(app.context, 50, &event);
+    if (kind == ORVAT_EVENT_FRAME) return true;
+    if (kind == ORVAT_EVENT_SHUTDOWN) return false;
+  }
+  return false;
+}
+
+void ShowAndClose(const OrvatAppHost& app) {
+  if (!AwaitHostRunning(app)) return;
+  HWND window = MainWindow();
+  if (window == nullptr) return;
+  app.set_text(app.context, "");
+  Show(window);
+  if (AwaitFirstFrame(app)) {
+    LARGE_INTEGER shown;
+    QueryPerformanceCounter(&shown);
+    std::printf("shown %lld\n", static_cast<long long>(shown.QuadPart));
+    std::fflush(stdout);
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  if (Wants(*host, kShowAndClose)) ShowAndClose(*host);
+  OrvatAppEvent event{};
+  while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
+    if (event.kind == ORVAT_EVENT_MESSAGE) host->reply(host->context, event.reply_id, nullptr, 0);
+  }
+  return 0;
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Builds, lays out dist/ and runs orvat.exe with the demo app under Wine.
+#   bash scripts/run.sh [arguments for orvat.exe]
+# With a display ($DISPLAY) the window opens there and the demo waits for you:
+# press in its top strip to drag it, close it to end. Without one, an X server
+# of its own (Xvfb, with openbox as window manager) hosts the demo's scripted
+# tour; a screenshot is taken while the first picture is up, saved as PNG and
+# its path printed. Either way the exit code is orvat.exe's; headless, also
+# non-zero when a step of the tour failed.
+# ORVAT_BUILD_DIR picks another build tree than the mingw preset's; dist/ is
+# then inside it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+bash scripts/setup.sh run
+
+if [ -z "${ORVAT_BUILD_DIR:-}" ]; then
+  build=build/mingw
+  dist=dist
+  cmake --preset mingw >/dev/null
+  cmake --build --preset mingw
+else
+  build=$ORVAT_BUILD_DIR
+  dist=$build/dist
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build"
+fi
+build=$root/$build
+dist=$root/$dist
+out=$build/run
+mkdir -p "$out"
+
+source tests/harness/wine-env
+# The tests' prefix draws nowhere (null display driver); this one draws on X.
+export WINEPREFIX=$build/run-prefix
+if [ ! -f "$WINEPREFIX/.orvat-ready" ]; then
+  echo "Creating the Wine prefix $WINEPREFIX (once)" >&2
+  rm -rf "$WINEPREFIX"
+  sed 's/"Graphics"="null"/"Graphics"="x11"/' tests/harness/prefix-settings.reg >"$out/prefix.reg"
+  WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot -i >/dev/null 2>&1
+  "$WINE" regedit /S "$out/prefix.reg" >/dev/null 2>&1
+  "$WINESERVER" -k || true
+  "$WINESERVER" -w || true
+  touch "$WINEPREFIX/.orvat-ready"
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+  status=0
+  (cd "$dist" && "$WINE" orvat.exe "$@") || status=$?
+  "$WINESERVER" -k 2>/dev/null || true
+  exit $status
+fi
+
+# Headless: our own X server, with a window manager so that hiding and
+# destroying windows is prompt and the window gets a frame in the picture.
+number=99
+while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+export DISPLAY=:$number
+pids=()
+cleanup() {
+  "$WINESERVER" -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+log=$out/orvat.log
+window_shot=$out/orvat-window.png
+screen_shot=$out/orvat-screen.png
+rm -f "$log" "$window_shot" "$screen_shot"
+(cd "$dist" && exec "$WINE" orvat.exe --scripted --hold-ms=3000 "$@") >"$log" 2>&1 &
+orvat=$!
+
+# The demo says when its first picture is up; it stays for the hold.
+shot_taken=0
+for _ in $(seq 600); do
+  if grep -q "demo: holding" "$log"; then
+    window=$(xdotool search --onlyvisible --name '^Orvat$' | head -n 1 || true)
+    if [ -n "$window" ]; then
+      sleep 0.3
+      import -window root "$screen_shot"
+      import -frame -window "$window" "$window_shot"
+      shot_taken=1
+    fi
+    break
+  fi
+  kill -0 "$orvat" 2>/dev/null || break
+  sleep 0.1
+done
+
+status=0
+wait "$orvat" || status=$?
+tr -d '\r' <"$log"
+if [ "$shot_taken" = 1 ]; then
+  echo "screenshot of the window: $window_shot"
+  echo "screenshot of the screen: $screen_shot"
+else
+  echo "no screenshot: the window was never seen" >&2
+  [ $status -ne 0 ] || status=1
+fi
+if ! grep -q "demo: scripted run passed" "$log"; then
+  echo "the demo's scripted tour did not pass" >&2
+  [ $status -ne 0 ] || status=1
+fi
+exit $status
