@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,19 @@ inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// The value of the first "<prefix>N" argument with a positive N, else
+// `fallback`.
+inline int PositiveOption(int argc, wchar_t** argv, const wchar_t* prefix, int fallback) {
+  const std::wstring wanted = prefix;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring argument = argv[i];
+    if (argument.compare(0, wanted.size(), wanted) != 0) continue;
+    const int value = _wtoi(argument.c_str() + wanted.size());
+    if (value > 0) return value;
+  }
+  return fallback;
 }
 
 // The folder of this executable, with a trailing backslash.

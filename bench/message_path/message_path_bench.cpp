@@ -5,7 +5,7 @@
 // but for one empty comctl32 subclass, shows what the platform's subclassing
 // alone costs. All live on this thread, so a send is a call and the cost is
 // the path itself. They take turns, batch by batch.
-//   bench_message_path [--rounds=N]   (run from its folder, with data\app.so)
+//   bench_message_path [--rounds=N] [--messages=N]   (run from its folder, with data\app.so)
 #include <windows.h>
 
 #include <commctrl.h>
@@ -26,7 +26,7 @@ using orvat::bench::TicksToMs;
 
 // Nobody on either path handles it, so every layer passes it on.
 constexpr UINT kProbeMessage = WM_APP + 0x2A1;
-constexpr int kMessagesPerBatch = 20000;
+constexpr int kDefaultMessagesPerBatch = 20000;
 constexpr int kDefaultRounds = 9;
 constexpr wchar_t kBareClassName[] = L"OrvatBenchBareTarget";
 // Set on the main window by the frame procedure when it marks the window.
@@ -65,21 +65,10 @@ class BareWindow {
 };
 
 // Nanoseconds per message over one batch.
-double TimeBatch(HWND window) {
+double TimeBatch(HWND window, int messages) {
   const int64_t start = Ticks();
-  for (int i = 0; i < kMessagesPerBatch; ++i) SendMessageW(window, kProbeMessage, i, 0);
-  return TicksToMs(Ticks() - start) * 1e6 / kMessagesPerBatch;
-}
-
-int RoundsFrom(int argc, wchar_t** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::wstring argument = argv[i];
-    if (argument.rfind(L"--rounds=", 0) == 0) {
-      const int rounds = _wtoi(argument.c_str() + 9);
-      if (rounds > 0) return rounds;
-    }
-  }
-  return kDefaultRounds;
+  for (int i = 0; i < messages; ++i) SendMessageW(window, kProbeMessage, i, 0);
+  return TicksToMs(Ticks() - start) * 1e6 / messages;
 }
 
 }  // namespace
@@ -111,18 +100,19 @@ int wmain(int argc, wchar_t** argv) {
       {"host main window", host_window, {}},
   };
   constexpr int kTargets = 3;
-  for (Target& target : targets) TimeBatch(target.window);  // untimed: first touches
-
-  const int rounds = RoundsFrom(argc, argv);
+  const int rounds = orvat::bench::PositiveOption(argc, argv, L"--rounds=", kDefaultRounds);
+  const int messages =
+      orvat::bench::PositiveOption(argc, argv, L"--messages=", kDefaultMessagesPerBatch);
+  for (Target& target : targets) TimeBatch(target.window, messages);  // untimed: first touches
   for (int round = 0; round < rounds; ++round) {
     for (int i = 0; i < kTargets; ++i) {
       Target& target = targets[(round + i) % kTargets];
-      target.ns.push_back(TimeBatch(target.window));
+      target.ns.push_back(TimeBatch(target.window, messages));
     }
   }
 
   std::printf("message path, median of %d batches of %d sent messages, taking turns\n", rounds,
-              kMessagesPerBatch);
+              messages);
   for (const Target& target : targets) {
     std::printf("  %-26s %10.1f ns per message\n", target.label, Median(target.ns));
   }

@@ -74,21 +74,10 @@ Measurement Measure(size_t files, int trials) {
   return measurement;
 }
 
-int TrialsFrom(int argc, wchar_t** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::wstring argument = argv[i];
-    if (argument.rfind(L"--trials=", 0) == 0) {
-      const int trials = _wtoi(argument.c_str() + 9);
-      if (trials > 0) return trials;
-    }
-  }
-  return kDefaultTrials;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int trials = TrialsFrom(argc, argv);
+  const int trials = orvat::bench::PositiveOption(argc, argv, L"--trials=", kDefaultTrials);
   std::vector<Measurement> measurements;
   for (const size_t files : kFileCounts) measurements.push_back(Measure(files, trials));
 

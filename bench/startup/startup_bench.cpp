@@ -48,17 +48,6 @@ bool TimeOnce(Contender& contender) {
   return true;
 }
 
-int RoundsFrom(int argc, wchar_t** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::wstring argument = argv[i];
-    if (argument.rfind(L"--rounds=", 0) == 0) {
-      const int rounds = _wtoi(argument.c_str() + 9);
-      if (rounds > 0) return rounds;
-    }
-  }
-  return kDefaultRounds;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -66,7 +55,7 @@ int wmain(int argc, wchar_t** argv) {
   Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}};
   Contender host{"orvat.exe + trivial app",
                  folder + L"..\\testbeds\\bench_startup\\orvat.exe", L"--show-and-close", {}, {}};
-  const int rounds = RoundsFrom(argc, argv);
+  const int rounds = orvat::bench::PositiveOption(argc, argv, L"--rounds=", kDefaultRounds);
 
   // One untimed run each: the first start of a program pays for loading its
   // files from disk, which is not what is compared.
