@@ -1,7 +1,8 @@
 // Test app: speaks to the window channel as the Flutter side would.
 //
 // Reports first whether the frame controller holds a main window
-// ("MAIN_WINDOW 0|1"). Then each entry argument, hex-decoded, is sent as one
+// ("MAIN_WINDOW 0|1", or "MAIN_WINDOW no-table" when the host exports no
+// frame controller table). Then each entry argument, hex-decoded, is sent as one
 // message on "bitsdojo/window" and its reply reported as "REPLY <index>
 // <hex>" (or "REPLY <index> cancelled"). Before each message it writes
 // "@case <index>" to stderr; the host writes there through the same C
@@ -21,8 +22,11 @@ constexpr char kWindowChannel[] = "bitsdojo/window";
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
-  e2e::Report("MAIN_WINDOW %d",
-              api != nullptr && api->control->frame_get_main_window() != nullptr ? 1 : 0);
+  if (api == nullptr) {
+    e2e::Report("MAIN_WINDOW no-table");
+  } else {
+    e2e::Report("MAIN_WINDOW %d", api->control->frame_get_main_window() != nullptr ? 1 : 0);
+  }
   for (int i = 0; i < host->argc; ++i) {
     std::fprintf(stderr, "@case %d\n", i);
     std::fflush(stderr);
