@@ -35,15 +35,15 @@ const TourCase kTourCases[] = {
      "demo: entry arguments: 3, share payload: 19 bytes"},
 };
 
-// In the order the tour takes them; the drag line also says that the system's
-// move loop ran and the window followed the pointer, as it must where no
-// window manager takes the move over.
+// In the order the tour takes them. Without a window manager to take the move
+// over, the drag runs the system's move loop, and "ok" means the window
+// followed the pointer.
 const char* const kSteps[] = {
     "demo: show ok: hidden until the page was set, shown, first frame painted",
     "demo: title ok: \"Orvat demo \xc2\xb7 scripted\"",
     "demo: resize ok:",
     "demo: size limit ok:",
-    "demo: drag ok: reply success, move loop ran, window moved by 40,30",
+    "demo: drag ok: reply success, move loop ran",
     "demo: close ok:",
     "demo: scripted run passed",
 };

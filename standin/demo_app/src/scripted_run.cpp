@@ -22,8 +22,11 @@ constexpr int32_t kTourLogicalHeight = 480;
 // Below the minimum on both sides, so the limit has to hold the window.
 constexpr int32_t kTooSmallLogicalWidth = 200;
 constexpr int32_t kTooSmallLogicalHeight = 150;
-// How far the pointer carries the window, in physical pixels.
+// How far the pointer carries the window, in physical pixels, toward the
+// middle of the screen so that no edge stops it short.
 constexpr POINT kDragDistance = {40, 30};
+// Where a window manager takes the move over, no loop ever starts.
+constexpr DWORD kMoveLoopStartTimeoutMs = 5000;
 
 class Report {
  public:
@@ -48,7 +51,7 @@ std::string Size(int32_t width, int32_t height) {
 
 // Plays the user's hand during a drag, from a thread of its own: once the
 // window's thread runs the system's move loop, the pointer moves by
-// kDragDistance and lets go. Where a window manager runs the move instead,
+// kDragDistance toward the middle of the screen and lets go. Where a window manager runs the move instead,
 // no loop is seen and nothing is done.
 class PointerHand {
  public:
@@ -62,6 +65,8 @@ class PointerHand {
   PointerHand& operator=(const PointerHand&) = delete;
 
   bool saw_move_loop() const { return saw_move_loop_; }
+  // How far the pointer went, once the move loop was seen.
+  POINT carried() const { return {carried_x_, carried_y_}; }
 
  private:
   static bool InMoveLoop(DWORD thread) {
@@ -95,12 +100,13 @@ class PointerHand {
 
   void Play(HWND window) {
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    if (!AwaitMoveLoop(thread, true, 2000)) return;
+    if (!AwaitMoveLoop(thread, true, kMoveLoopStartTimeoutMs)) return;
     saw_move_loop_ = true;
     POINT start{};
     GetCursorPos(&start);
-    SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start.x + kDragDistance.x,
-                start.y + kDragDistance.y);
+    carried_x_ = start.x < GetSystemMetrics(SM_CXSCREEN) / 2 ? kDragDistance.x : -kDragDistance.x;
+    carried_y_ = start.y < GetSystemMetrics(SM_CYSCREEN) / 2 ? kDragDistance.y : -kDragDistance.y;
+    SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start.x + carried_x_, start.y + carried_y_);
     Sleep(50);
     SendPointer(MOUSEEVENTF_LEFTUP);
     // A loop that missed the input still ends on a button-up message.
@@ -109,6 +115,8 @@ class PointerHand {
 
   std::atomic<bool> stop_{false};
   std::atomic<bool> saw_move_loop_{false};
+  std::atomic<LONG> carried_x_{0};
+  std::atomic<LONG> carried_y_{0};
   std::thread thread_;
 };
 
@@ -212,10 +220,12 @@ class Tour {
     GetWindowRect(main, &before);
     DragOutcome outcome;
     bool saw_move_loop = false;
+    POINT carried{};
     {
       PointerHand hand(main);
       outcome = window_.Drag();
       saw_move_loop = hand.saw_move_loop();
+      carried = hand.carried();
     }
     if (!outcome.replied) return false;
     RECT after{};
@@ -225,8 +235,8 @@ class Tour {
     bool ok = outcome.reply == DragReply::kSuccess;
     if (saw_move_loop) {
       // The window follows the pointer from wherever the loop took it.
-      const bool followed = std::abs(moved.x - kDragDistance.x) <= 1 &&
-                            std::abs(moved.y - kDragDistance.y) <= 1;
+      const bool followed =
+          std::abs(moved.x - carried.x) <= 1 && std::abs(moved.y - carried.y) <= 1;
       ok = ok && followed;
       details += ", move loop ran, window moved by " + std::to_string(moved.x) + "," +
                  std::to_string(moved.y);
