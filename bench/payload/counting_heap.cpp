@@ -3,6 +3,7 @@
 // keeps the alignment that operator new promises.
 #include "counting_heap.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 

@@ -1,6 +1,9 @@
 // The demo app's entry, called by the engine on a thread of its own once the
 // view exists.
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "demo_options.h"
 #include "demo_page.h"
@@ -31,14 +34,15 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     return 1;
   }
   const HostWindow window(app, *api);
-  const DemoOptions options = ParseDemoOptions(orvat::app::Arguments(app));
+  std::vector<std::string> arguments = orvat::app::Arguments(app);
+  const DemoOptions options = ParseDemoOptions(arguments);
 
   // Before the window can be seen, so the user never meets it smaller.
   window.SetMinimumSize(kMinLogicalWidth, kMinLogicalHeight);
   window.PermitShow();
 
   DemoContent content;
-  content.arguments = orvat::app::Arguments(app);
+  content.arguments = std::move(arguments);
   content.share_payload = options.share_payload;
   DemoPage page(app, window, std::move(content));
 
