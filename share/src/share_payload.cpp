@@ -1,16 +1,33 @@
 #include "share/share_payload.h"
 
 #include <cstddef>
+#include <cwchar>
 
 namespace {
 
 constexpr wchar_t kHexDigits[] = L"0123456789abcdef";
-constexpr int kAttachmentType = 3;
+// Files and folders alike; what 3 stands for is the app's to define.
+constexpr wchar_t kAttachmentType[] = L"3";
+
+// Stands in for the output string on a first pass that only measures, so the
+// document is built into a buffer of exactly its size.
+struct LengthCounter {
+  std::size_t length = 0;
+  LengthCounter& operator+=(wchar_t) {
+    ++length;
+    return *this;
+  }
+  LengthCounter& operator+=(const wchar_t* text) {
+    length += std::wcslen(text);
+    return *this;
+  }
+};
 
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-void AppendUnicodeEscape(std::wstring& out, unsigned unit) {
+template <typename Out>
+void AppendUnicodeEscape(Out& out, unsigned unit) {
   out += L"\\u";
   for (int shift = 12; shift >= 0; shift -= 4) {
     out += kHexDigits[(unit >> shift) & 0xF];
@@ -19,7 +36,8 @@ void AppendUnicodeEscape(std::wstring& out, unsigned unit) {
 
 // Appends text as a JSON string. Everything JSON requires is escaped; other
 // characters, valid surrogate pairs included, are written as themselves.
-void AppendJsonString(std::wstring& out, const std::wstring& text) {
+template <typename Out>
+void AppendJsonString(Out& out, const std::wstring& text) {
   out += L'"';
   const std::size_t length = text.size();
   for (std::size_t i = 0; i < length; ++i) {
@@ -48,25 +66,8 @@ void AppendJsonString(std::wstring& out, const std::wstring& text) {
   out += L'"';
 }
 
-// A lower bound of the document's length, so that building it reallocates
-// only when escapes make it longer.
-std::size_t EstimatedLength(const ShareData& data) {
-  std::size_t length = 64;
-  if (data.text) length += data.text->size();
-  if (data.uri) length += data.uri->size();
-  if (data.item_paths) {
-    for (const std::wstring& path : *data.item_paths) {
-      length += path.size() + 24;
-    }
-  }
-  return length;
-}
-
-}  // namespace
-
-std::wstring BuildSharePayload(const ShareData& data) {
-  std::wstring out;
-  out.reserve(EstimatedLength(data));
+template <typename Out>
+void WriteDocument(Out& out, const ShareData& data) {
   out += L'{';
   const std::wstring* content = data.uri ? &*data.uri : data.text ? &*data.text : nullptr;
   if (content != nullptr) {
@@ -81,7 +82,7 @@ std::wstring BuildSharePayload(const ShareData& data) {
       if (!first) out += L',';
       first = false;
       out += L"{\"type\":";
-      out += std::to_wstring(kAttachmentType);
+      out += kAttachmentType;
       out += L",\"path\":";
       AppendJsonString(out, path);
       out += L'}';
@@ -89,5 +90,15 @@ std::wstring BuildSharePayload(const ShareData& data) {
     out += L']';
   }
   out += L'}';
+}
+
+}  // namespace
+
+std::wstring BuildSharePayload(const ShareData& data) {
+  LengthCounter counter;
+  WriteDocument(counter, data);
+  std::wstring out;
+  out.reserve(counter.length);
+  WriteDocument(out, data);
   return out;
 }
