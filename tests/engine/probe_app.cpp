@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "hex.h"
 #include "orvat_app.h"
 #include "orvat_app_kit.h"
 #include "probe_protocol.h"
@@ -66,16 +67,6 @@ class Probe {
   probe::HostWindowFn host_window_ = nullptr;
 };
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char byte : bytes) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 0xF];
-  }
-  return hex;
-}
-
 std::string Number(uint64_t value) { return std::to_string(value); }
 
 void NoteSend(const Probe& p, const char* what, const char* channel, const std::string& data) {
@@ -113,7 +104,7 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
        }},
       {"args",
        [](const Probe& p) {
-         for (const std::string& argument : orvat::app::Arguments(p.host)) p.Note("arg " + Hex(argument));
+         for (const std::string& argument : orvat::app::Arguments(p.host)) p.Note("arg " + HexOf(argument));
          p.Done();
        }},
       {"answer",

@@ -6,17 +6,12 @@
 
 #include <cwchar>
 
+#include "expected_dpi.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "test_windows.h"
 
 namespace {
-
-// The DPI that the run was started with (--expect-dpi=N), 96 without one.
-unsigned ExpectedDpi() {
-  const wchar_t* found = std::wcsstr(GetCommandLineW(), L"--expect-dpi=");
-  return found != nullptr ? static_cast<unsigned>(std::wcstoul(found + 13, nullptr, 10)) : 96u;
-}
 
 // A minimum of 400 x 300 and a maximum of 480 x 480, in physical pixels.
 struct ScaledLimits {

@@ -13,16 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "expected_dpi.h"
 #include "e2e_report.h"
-#include "hex_text.h"
+#include "hex.h"
 #include "process_runner.h"
 
 namespace {
-
-unsigned ExpectedDpi() {
-  const wchar_t* found = std::wcsstr(GetCommandLineW(), L"--expect-dpi=");
-  return found != nullptr ? static_cast<unsigned>(std::wcstoul(found + 13, nullptr, 10)) : 96u;
-}
 
 // Physical pixels, at each DPI the test runs at.
 struct SizeByDpi {
@@ -55,7 +51,7 @@ WindowState ParseState(const std::string& reported) {
   return WindowState{{std::stol(f[0]), std::stol(f[1])},
                      {std::stol(f[2]), std::stol(f[3])},
                      f[4] == "1",
-                     f.size() > 5 ? e2e::FromHex(f[5]) : std::string()};
+                     f.size() > 5 ? BytesOfHex(f[5]) : std::string()};
 }
 
 // Where the driver puts the pointer before orvat.exe starts.
@@ -101,7 +97,7 @@ const std::vector<Step> kSteps = {
      SizeByDpi{{333, 222}, {333, 222}}, true, kTitle},
     {"a move alone keeps the size", "pos 70 80 0 0 " + Flags(SWP_NOSIZE), POINT{70, 80}, kStays,
      true, kTitle},
-    {"retitled", "title " + e2e::Hex(kNewTitle), kStays, kStays, true, kNewTitle},
+    {"retitled", "title " + HexOf(kNewTitle), kStays, kStays, true, kNewTitle},
 };
 
 TEST(FrameEndToEnd, StartsCentredUnderThePointerThenFollowsTheAppsLimitsAndCommands) {

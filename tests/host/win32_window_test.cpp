@@ -2,7 +2,7 @@
 // class registration, content, the quit message and the theme value.
 //
 // Arguments: --expect-dpi=N (the DPI the harness set for this run) and
-// --expect-theme=light|dark|unset.
+// --expect-theme=light|dark|unset (the theme value it set).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "expected_dpi.h"
 #include "host/win32_window.h"
 
 namespace {
 
-unsigned g_expected_dpi = 96;
 std::string g_expected_theme = "light";
 
 class TestWindow : public Win32Window {
@@ -84,9 +84,9 @@ constexpr ScaledCreation kScaledCreations[] = {
 TEST(Win32Window, CreatesTheHiddenScaledWindowAtTheMonitorsDpi) {
   const ScaledCreation* expected = nullptr;
   for (const ScaledCreation& row : kScaledCreations) {
-    if (row.dpi == g_expected_dpi) expected = &row;
+    if (row.dpi == ExpectedDpi()) expected = &row;
   }
-  ASSERT_NE(expected, nullptr) << "no row for " << g_expected_dpi << " DPI";
+  ASSERT_NE(expected, nullptr) << "no row for " << ExpectedDpi() << " DPI";
 
   g_creation = {};
   g_hook = SetWindowsHookExW(WH_CBT, RecordCreation, nullptr, GetCurrentThreadId());
@@ -284,9 +284,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.rfind("--expect-dpi=", 0) == 0) {
-      g_expected_dpi = static_cast<unsigned>(std::stoul(argument.substr(13)));
-    } else if (argument.rfind("--expect-theme=", 0) == 0) {
+    if (argument.rfind("--expect-theme=", 0) == 0) {
       g_expected_theme = argument.substr(15);
     }
   }

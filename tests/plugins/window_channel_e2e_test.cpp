@@ -15,7 +15,7 @@
 #include "embedding/method_call.h"
 #include "embedding/standard_message_codec.h"
 #include "embedding/standard_method_codec.h"
-#include "hex_text.h"
+#include "hex.h"
 #include "process_runner.h"
 
 namespace {
@@ -102,7 +102,7 @@ void ExpectReplies(const wchar_t* testbed, const wchar_t* program, const ReplyCa
                    const char* main_window_expected) {
   std::wstring arguments;
   for (const ReplyCase& c : cases) {
-    const std::string hex = e2e::Hex(c.message);
+    const std::string hex = HexOf(c.message);
     arguments += L" " + std::wstring(hex.begin(), hex.end());
   }
   const ProcessOutcome outcome = RunProcess(e2e::Testbed(testbed, program), arguments);
@@ -116,7 +116,7 @@ void ExpectReplies(const wchar_t* testbed, const wchar_t* program, const ReplyCa
   const std::vector<std::string> errors = ErrorsByCase(outcome.err, N);
   for (size_t i = 0; i < N; ++i) {
     SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(replies[i], std::to_string(i) + " " + e2e::Hex(cases[i].reply));
+    EXPECT_EQ(replies[i], std::to_string(i) + " " + HexOf(cases[i].reply));
     EXPECT_EQ(errors[i], cases[i].host_errors);
   }
 }
@@ -137,7 +137,7 @@ TEST(WindowChannel, TheDragReplyComesOnlyAfterTheMoveLoopHasEnded) {
   EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
   // Only a visible window's move loop waits for the button.
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1") << outcome.out;
-  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "REPLY"), e2e::Hex(kSuccessWithNull));
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "REPLY"), HexOf(kSuccessWithNull));
 
   const double loop_seen_at = std::stod(e2e::ReportedOnce(outcome.out, "LOOP_SEEN_AT"));
   const double released_at = std::stod(e2e::ReportedOnce(outcome.out, "RELEASED_AT"));

@@ -2,6 +2,7 @@
 // window thread), both ways, and the records the app can read.
 #include <gtest/gtest.h>
 
+#include "hex.h"
 #include "app_test.h"
 #include "probe_protocol.h"
 
@@ -130,16 +131,6 @@ TEST_F(HostMessages, StillPendingAtShutdownGetAnEmptyReply) {
   }
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char byte : bytes) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 0xF];
-  }
-  return hex;
-}
-
 TEST_F(EntryArguments, ArriveInOrderByteForByte) {
   const std::vector<std::vector<std::string>> cases = {
       {"args"},
@@ -152,7 +143,7 @@ TEST_F(EntryArguments, ArriveInOrderByteForByte) {
     ASSERT_TRUE(PumpUntilNote("done"));
     Stop();
     std::vector<std::string> expected;
-    for (const std::string& argument : arguments) expected.push_back(Hex(argument));
+    for (const std::string& argument : arguments) expected.push_back(HexOf(argument));
     EXPECT_EQ(Notes::WithPrefix("argc "), std::vector<std::string>{std::to_string(arguments.size())});
     EXPECT_EQ(Notes::WithPrefix("arg "), expected);
   }

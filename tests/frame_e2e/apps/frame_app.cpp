@@ -45,7 +45,7 @@ void ReportState(HWND window, const std::string& label) {
   title.resize(static_cast<size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
   e2e::Report("STATE %s %ld %ld %ld %ld %d %s", label.c_str(), rect.left, rect.top,
               rect.right - rect.left, rect.bottom - rect.top, IsWindowVisible(window) ? 1 : 0,
-              e2e::Hex(Utf8(title)).c_str());
+              HexOf(Utf8(title)).c_str());
 }
 
 // Reads the steps one word at a time.
@@ -84,7 +84,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
       const long x = steps.Number(), y = steps.Number(), cx = steps.Number(), cy = steps.Number();
       e2e::SendPositionCommand(window, x, y, cx, cy, static_cast<uint32_t>(steps.Number()));
     } else if (step == "title") {
-      e2e::SendTitleCommand(window, Utf16(e2e::FromHex(steps.Word())));
+      e2e::SendTitleCommand(window, Utf16(BytesOfHex(steps.Word())));
     } else {
       e2e::Report("UNKNOWN_STEP %s", step.c_str());
       break;

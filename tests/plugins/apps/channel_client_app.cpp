@@ -31,9 +31,9 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     std::fprintf(stderr, "@case %d\n", i);
     std::fflush(stderr);
     const orvat::app::SendResult result =
-        orvat::app::Send(*host, kWindowChannel, e2e::FromHex(host->argv[i]));
+        orvat::app::Send(*host, kWindowChannel, BytesOfHex(host->argv[i]));
     if (result.status == ORVAT_SEND_REPLIED) {
-      e2e::Report("REPLY %d %s", i, e2e::Hex(result.reply).c_str());
+      e2e::Report("REPLY %d %s", i, HexOf(result.reply).c_str());
     } else {
       e2e::Report("REPLY %d cancelled", i);
     }

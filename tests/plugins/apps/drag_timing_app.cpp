@@ -73,7 +73,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   const double replied_at = clock.Milliseconds();
   releaser.join();
 
-  e2e::Report("REPLY %s", e2e::Hex(result.reply).c_str());
+  e2e::Report("REPLY %s", HexOf(result.reply).c_str());
   e2e::Report("LOOP_SEEN_AT %.3f", loop_seen_at);
   e2e::Report("RELEASED_AT %.3f", released_at);
   e2e::Report("REPLIED_AT %.3f", replied_at);

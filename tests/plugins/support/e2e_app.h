@@ -16,7 +16,7 @@
 
 #include "frame/frame_api.h"
 #include "frame/frame_command.h"
-#include "hex_text.h"
+#include "hex.h"
 #include "orvat_app.h"
 #include "orvat_app_kit.h"
 
