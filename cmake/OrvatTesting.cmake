@@ -1,13 +1,15 @@
 # Test registration: every Windows test program runs under Wine through
 # tests/harness/wine-run, in a prefix that belongs to this build tree.
 #
-#   orvat_add_gtest(<name> SOURCES ... [LIBRARIES ...] [DPI n] [THEME t] [ARGS ...])
+#   orvat_add_gtest(<name> SOURCES ... [LIBRARIES ...] [DPI n] [THEME t] [POINTER] [ARGS ...])
 #     A GoogleTest program, registered as one CTest test.
 #   orvat_add_wine_test(<name> COMMAND <target|path> [ARGS ...] [DPI n] [THEME t]
-#                       [WORKING_DIRECTORY dir] [ENVIRONMENT ...])
+#                       [WORKING_DIRECTORY dir] [ENVIRONMENT ...] [POINTER])
 #     Any Windows program; the test passes when it exits 0.
 # DPI and THEME (light, dark, unset) change the prefix's registry for that run,
-# so those tests run serially.
+# so those tests run serially. POINTER marks a test that places the mouse
+# pointer or runs the move loop that follows it: the Wine session has one
+# pointer, so such tests take turns.
 
 set(ORVAT_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix used by the tests")
 set(ORVAT_WINE_RUN "${PROJECT_SOURCE_DIR}/tests/harness/wine-run")
@@ -20,7 +22,8 @@ set_tests_properties(wine_prefix_up PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
 
 function(orvat_add_wine_test name)
-  cmake_parse_arguments(T "" "COMMAND;DPI;THEME;WORKING_DIRECTORY;TIMEOUT" "ARGS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "POINTER" "COMMAND;DPI;THEME;WORKING_DIRECTORY;TIMEOUT" "ARGS;ENVIRONMENT"
+                        ${ARGN})
   if(TARGET ${T_COMMAND})
     set(program $<TARGET_FILE:${T_COMMAND}>)
   else()
@@ -49,10 +52,13 @@ function(orvat_add_wine_test name)
   if(T_DPI OR T_THEME)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  if(T_POINTER)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mouse_pointer)
+  endif()
 endfunction()
 
 function(orvat_add_gtest name)
-  cmake_parse_arguments(T "" "DPI;THEME;TIMEOUT" "SOURCES;LIBRARIES;ARGS" ${ARGN})
+  cmake_parse_arguments(T "POINTER" "DPI;THEME;TIMEOUT" "SOURCES;LIBRARIES;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBRARIES})
   set(extra)
@@ -61,5 +67,8 @@ function(orvat_add_gtest name)
       list(APPEND extra ${key} ${T_${key}})
     endif()
   endforeach()
+  if(T_POINTER)
+    list(APPEND extra POINTER)
+  endif()
   orvat_add_wine_test(${name} COMMAND ${name} ARGS --gtest_color=no ${T_ARGS} ${extra})
 endfunction()
