@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app_test.h"
@@ -22,6 +23,10 @@ using Environment = AppTest;
 TEST_F(Environment, ViewBackgroundFollowsTheAppTheme) {
   const std::string theme = Expected("ORVAT_EXPECT_THEME");
   if (theme.empty()) GTEST_SKIP() << "ORVAT_EXPECT_THEME not set";
+  // Tells a run whose theme setting did not take from a view that ignores it.
+  const std::optional<DWORD> setting = orvat::standin::ReadAppsUseLightTheme();
+  ASSERT_EQ(setting == std::optional<DWORD>(0), theme == "dark")
+      << "the run's theme setting is not in place";
   ASSERT_NO_FATAL_FAILURE(Start({"idle"}, 64, 48));
   const COLORREF expected =
       theme == "dark" ? orvat::standin::kDarkPalette.background : orvat::standin::kLightPalette.background;
