@@ -37,11 +37,25 @@ TEST(PluginRegistration, FifteenLookUpsInTableOrderWithTheWindowChannelFirst) {
   EXPECT_EQ(e2e::Reported(outcome.out, "LOOKUP"), expected_lookups) << outcome.out;
   EXPECT_EQ(e2e::Reported(outcome.out, "HANDLER"), expected_handlers) << outcome.out;
 
-  // Each library's handler answers, and counts one registration.
+  // Each library's handler answers, counts one registration, and was given
+  // the registrar the engine handed out for its own name.
+  const std::vector<std::string> registrars = e2e::Reported(outcome.out, "REGISTRAR");
+  ASSERT_EQ(registrars.size(), expected_lookups.size()) << outcome.out;
+  std::vector<std::string> handles;
+  for (size_t i = 0; i < registrars.size(); ++i) {
+    const std::string prefix = expected_lookups[i] + " ";
+    ASSERT_EQ(registrars[i].rfind(prefix, 0), 0u) << registrars[i];
+    handles.push_back(registrars[i].substr(prefix.size()));
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_NE(handles[i], handles[j]) << "one registrar per plugin name";
+    }
+  }
+  size_t row = 0;
   for (const e2e::ExpectedPlugin& plugin : e2e::kExpectedPlugins) {
+    const std::string handle = handles[row++];
     if (plugin.library == nullptr) continue;
     EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWER " + StandinChannel(plugin.name)),
-              std::string(plugin.name) + " 1");
+              std::string(plugin.name) + " 1 " + handle);
   }
 }
 

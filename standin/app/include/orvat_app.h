@@ -32,6 +32,7 @@ extern "C" {
 #define ORVAT_QUERY_REGISTRAR_LOOKUPS "registrar-lookups"
 #define ORVAT_QUERY_HANDLER_ORDER "handler-order"
 #define ORVAT_QUERY_FONT_RELOADS "font-reloads"
+#define ORVAT_QUERY_REGISTRAR_HANDLES "registrar-handles"
 
 typedef enum {
   ORVAT_EVENT_NONE = 0,      /* wait_event timed out */
@@ -103,6 +104,8 @@ typedef struct OrvatAppHost {
    *   "registrar-lookups"  plugin names asked of the engine, in order
    *   "handler-order"      channels whose handler was installed, in order
    *   "font-reloads"       how often the fonts were reloaded, one number
+   *   "registrar-handles"  per look-up, the name and the handle returned, as
+   *                        "<name> <handle in lowercase hex>"
    * An unknown name reads as empty. Writes at most capacity bytes
    * (NUL-terminated when there is room; buffer may be null when capacity is
    * 0) and returns the full length. */

@@ -1,6 +1,8 @@
 #include "app_link.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "text_record.h"
@@ -27,9 +29,13 @@ void AppLink::SetViewWindow(HWND window) {
   view_window_ = window;
 }
 
-void AppLink::RecordRegistrarLookup(const std::string& plugin_name) {
+void AppLink::RecordRegistrarLookup(const std::string& plugin_name, const void* registrar) {
+  char handle[32];
+  std::snprintf(handle, sizeof(handle), "%llx",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(registrar)));
   std::lock_guard<std::mutex> lock(mutex_);
   registrar_lookups_.push_back(plugin_name);
+  registrar_handles_.push_back(plugin_name + " " + handle);
 }
 
 void AppLink::RecordHandlerInstalled(const std::string& channel) {
@@ -245,6 +251,7 @@ std::string AppLink::Query(const std::string& what) {
   if (what == ORVAT_QUERY_REGISTRAR_LOOKUPS) return FormatRecord(registrar_lookups_);
   if (what == ORVAT_QUERY_HANDLER_ORDER) return FormatRecord(handler_order_);
   if (what == ORVAT_QUERY_FONT_RELOADS) return FormatRecord({std::to_string(font_reloads_)});
+  if (what == ORVAT_QUERY_REGISTRAR_HANDLES) return FormatRecord(registrar_handles_);
   return std::string();
 }
 

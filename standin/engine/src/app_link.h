@@ -62,7 +62,7 @@ class AppLink {
   void SetDispatchWindow(HWND window);
   void SetViewWindow(HWND window);
 
-  void RecordRegistrarLookup(const std::string& plugin_name);
+  void RecordRegistrarLookup(const std::string& plugin_name, const void* registrar);
   void RecordHandlerInstalled(const std::string& channel);
   void CountFontReload();
 
@@ -146,6 +146,7 @@ class AppLink {
   bool repaint_requested_ = false;
 
   std::vector<std::string> registrar_lookups_;
+  std::vector<std::string> registrar_handles_;
   std::vector<std::string> handler_order_;
   unsigned font_reloads_ = 0;
 };

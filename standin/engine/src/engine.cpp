@@ -101,13 +101,17 @@ void FlutterDesktopEngine::Shutdown() {
 
 FlutterDesktopPluginRegistrar* FlutterDesktopEngine::Registrar(const char* plugin_name) {
   if (plugin_name == nullptr) return nullptr;
-  link_->RecordRegistrarLookup(plugin_name);
+  FlutterDesktopPluginRegistrar* found = nullptr;
   for (const auto& registrar : registrars_) {
-    if (registrar->plugin_name == plugin_name) return registrar.get();
+    if (registrar->plugin_name == plugin_name) found = registrar.get();
   }
-  registrars_.push_back(std::make_unique<FlutterDesktopPluginRegistrar>(
-      FlutterDesktopPluginRegistrar{this, plugin_name, nullptr}));
-  return registrars_.back().get();
+  if (found == nullptr) {
+    registrars_.push_back(std::make_unique<FlutterDesktopPluginRegistrar>(
+        FlutterDesktopPluginRegistrar{this, plugin_name, nullptr}));
+    found = registrars_.back().get();
+  }
+  link_->RecordRegistrarLookup(plugin_name, found);
+  return found;
 }
 
 void FlutterDesktopEngine::ReloadSystemFonts() {
