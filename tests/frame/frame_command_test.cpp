@@ -83,23 +83,35 @@ ExpectedMessage PassedOn(WPARAM code, const void* lParam) {
 
 using FrameCommandTest = FrameWindowTest;
 
+// Whether `upper` comes before `lower` in the z-order of top-level windows.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND window = GetWindow(upper, GW_HWNDNEXT); window != nullptr;
+       window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window == lower) return true;
+  }
+  return false;
+}
+
 TEST_F(FrameCommandTest, SetPositionWithoutFlagsMovesResizesRaisesAndActivates) {
   const HWND mainWindow = CreateMainWindow();
   ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
   const HWND other = CreateWindowOfClass(L"STATIC", nullptr);
   ShowWindow(other, SW_SHOW);
   SetActiveWindow(other);
-  ASSERT_EQ(GetTopWindow(nullptr), other);
+  // Other test programs share the desktop, so only the order of this test's
+  // own windows is compared, not which window is on top of the desktop.
+  ASSERT_TRUE(IsAbove(other, mainWindow));
   ASSERT_EQ(GetActiveWindow(), other);
   Recorder().Flush();
 
   const FramePositionRequest* request = NewPositionRequest(100, 120, 640, 480, 0);
   EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SET_POSITION, request), kMainOwnResult);
+  // Before anything else allocates and could be handed the freed block.
+  EXPECT_FALSE(IsLiveBlock(request)) << "freed once carried out";
 
   EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{100, 120, 740, 600}));
-  EXPECT_EQ(GetTopWindow(nullptr), mainWindow);
+  EXPECT_TRUE(IsAbove(mainWindow, other)) << "raised above the test's other window";
   EXPECT_EQ(GetActiveWindow(), mainWindow);
-  EXPECT_FALSE(IsLiveBlock(request)) << "freed once carried out";
   const ExpectedSequence kMovedThenPassedOn = {
       {Seen::kMainProc, WM_WINDOWPOSCHANGED},
       PassedOn(FRAME_CMD_SET_POSITION, request),
