@@ -110,17 +110,20 @@ void AppLink::AnswerUnhandled(const std::shared_ptr<AppMessage>& message) {
   app_wakeup_.notify_all();
 }
 
-bool AppLink::Respond(uint64_t response_id, const uint8_t* data, size_t size) {
+AppLink::ResponseOutcome AppLink::Respond(uint64_t response_id, const uint8_t* data, size_t size) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = awaiting_response_.find(response_id);
-  if (found == awaiting_response_.end()) return false;
+  if (found == awaiting_response_.end()) {
+    return cancelled_responses_.count(response_id) != 0 ? ResponseOutcome::kCancelled
+                                                        : ResponseOutcome::kStale;
+  }
   AppMessage& message = *found->second;
   message.reply = CopyBytes(data, size);
   message.status = ORVAT_SEND_REPLIED;
   message.done = true;
   awaiting_response_.erase(found);
   app_wakeup_.notify_all();
-  return true;
+  return ResponseOutcome::kTaken;
 }
 
 std::string AppLink::Text(uint64_t* version) {
@@ -149,6 +152,7 @@ void AppLink::BeginShutdown() {
   for (auto& [id, message] : awaiting_response_) {
     message->status = ORVAT_SEND_CANCELLED;
     message->done = true;
+    cancelled_responses_.insert(id);
   }
   awaiting_response_.clear();
   std::deque<WindowTask> kept;

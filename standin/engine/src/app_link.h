@@ -82,8 +82,12 @@ class AppLink {
   uint64_t AwaitResponse(std::shared_ptr<AppMessage> message);
   // Answers a message that reached no handler.
   void AnswerUnhandled(const std::shared_ptr<AppMessage>& message);
-  // False for an unknown id and for every answer after the first.
-  bool Respond(uint64_t response_id, const uint8_t* data, size_t size);
+  enum class ResponseOutcome {
+    kTaken,
+    kCancelled,  // shutdown answered the message already; a late answer is dropped
+    kStale,      // answered before, or never handed out
+  };
+  ResponseOutcome Respond(uint64_t response_id, const uint8_t* data, size_t size);
 
   std::string Text(uint64_t* version);
   void NoteTextPainted(uint64_t version);
@@ -137,6 +141,7 @@ class AppLink {
 
   std::deque<WindowTask> tasks_;
   std::map<uint64_t, std::shared_ptr<AppMessage>> awaiting_response_;
+  std::set<uint64_t> cancelled_responses_;
   uint64_t next_response_id_ = 1;
   std::set<uint64_t> unanswered_host_messages_;
 

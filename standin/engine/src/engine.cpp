@@ -46,8 +46,14 @@ EngineProject ProjectFromProperties(const FlutterDesktopEngineProperties& proper
 
 }  // namespace orvat::standin
 
+using orvat::standin::HandleKind;
+
 FlutterDesktopEngine::FlutterDesktopEngine(orvat::standin::EngineProject project)
-    : project_(std::move(project)), link_(std::make_shared<AppLink>()) {}
+    : project_(std::move(project)), link_(std::make_shared<AppLink>()) {
+  orvat::standin::AdoptHandle(this, HandleKind::kEngine);
+  orvat::standin::AdoptHandle(&messenger_, HandleKind::kMessenger);
+  orvat::standin::AdoptHandle(&texture_registrar_, HandleKind::kTextureRegistrar);
+}
 
 FlutterDesktopEngine::~FlutterDesktopEngine() {
   Shutdown();
@@ -57,7 +63,18 @@ FlutterDesktopEngine::~FlutterDesktopEngine() {
     FlutterDesktopPluginRegistrar* registrar = registrars_[i].get();
     if (registrar->on_destroyed != nullptr) registrar->on_destroyed(registrar);
   }
+  for (const auto& registrar : registrars_) orvat::standin::RetireHandle(registrar.get());
+  orvat::standin::RetireHandle(&texture_registrar_);
+  orvat::standin::RetireHandle(&messenger_);
+  orvat::standin::RetireHandle(this);
 }
+
+FlutterDesktopViewController::FlutterDesktopViewController(std::unique_ptr<FlutterDesktopEngine> owned)
+    : engine(std::move(owned)) {
+  orvat::standin::AdoptHandle(this, HandleKind::kController);
+}
+
+FlutterDesktopViewController::~FlutterDesktopViewController() { orvat::standin::RetireHandle(this); }
 
 bool FlutterDesktopEngine::Start(int width, int height) {
   if (shut_down_ || view_) return false;
@@ -106,9 +123,9 @@ FlutterDesktopPluginRegistrar* FlutterDesktopEngine::Registrar(const char* plugi
     if (registrar->plugin_name == plugin_name) found = registrar.get();
   }
   if (found == nullptr) {
-    registrars_.push_back(std::make_unique<FlutterDesktopPluginRegistrar>(
-        FlutterDesktopPluginRegistrar{this, plugin_name, nullptr}));
+    registrars_.push_back(std::make_unique<FlutterDesktopPluginRegistrar>(this, plugin_name));
     found = registrars_.back().get();
+    orvat::standin::AdoptHandle(found, HandleKind::kRegistrar);
   }
   link_->RecordRegistrarLookup(plugin_name, found);
   return found;
@@ -133,7 +150,16 @@ void FlutterDesktopEngine::SetMessageHandler(const char* channel, FlutterDesktop
 bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandle* handle, const uint8_t* data,
                                         size_t size) {
   if (handle == nullptr) return false;
-  return link_->Respond(orvat::standin::IdFromResponseHandle(handle), data, size);
+  switch (link_->Respond(orvat::standin::IdFromResponseHandle(handle), data, size)) {
+    case AppLink::ResponseOutcome::kTaken:
+      return true;
+    case AppLink::ResponseOutcome::kCancelled:
+      return false;
+    case AppLink::ResponseOutcome::kStale:
+      break;
+  }
+  orvat::standin::FailMisuse("FlutterDesktopMessengerSendResponse",
+                             "response handle answered before, or never handed out");
 }
 
 bool FlutterDesktopEngine::SendToApp(const char* channel, const uint8_t* data, size_t size,

@@ -14,6 +14,7 @@
 #include "app_link.h"
 #include "app_runner.h"
 #include "embedding/flutter_desktop_api.h"
+#include "handle_registry.h"
 #include "view.h"
 #include "win_handles.h"
 
@@ -27,7 +28,10 @@ struct FlutterDesktopTextureRegistrar {
   FlutterDesktopEngine* engine;
 };
 
-struct FlutterDesktopPluginRegistrar {
+struct FlutterDesktopPluginRegistrar : orvat::standin::KeptStorage {
+  FlutterDesktopPluginRegistrar(FlutterDesktopEngine* owner, std::string name)
+      : engine(owner), plugin_name(std::move(name)) {}
+
   FlutterDesktopEngine* engine;
   std::string plugin_name;
   FlutterDesktopOnPluginRegistrarDestroyed on_destroyed = nullptr;
@@ -51,11 +55,12 @@ EngineProject ProjectFromProperties(const FlutterDesktopEngineProperties& proper
 
 }  // namespace orvat::standin
 
-struct FlutterDesktopEngine {
+struct FlutterDesktopEngine : orvat::standin::KeptStorage {
  public:
   explicit FlutterDesktopEngine(orvat::standin::EngineProject project);
   // Shuts down if that has not happened, then runs the registrars'
-  // destruction handlers in the order the registrars were made.
+  // destruction handlers in the order the registrars were made. The engine's
+  // handles stay usable inside those handlers and are retired after them.
   ~FlutterDesktopEngine();
   FlutterDesktopEngine(const FlutterDesktopEngine&) = delete;
   FlutterDesktopEngine& operator=(const FlutterDesktopEngine&) = delete;
@@ -130,7 +135,9 @@ struct FlutterDesktopEngine {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-struct FlutterDesktopViewController {
+struct FlutterDesktopViewController : orvat::standin::KeptStorage {
+  explicit FlutterDesktopViewController(std::unique_ptr<FlutterDesktopEngine> owned);
+  ~FlutterDesktopViewController();
   std::unique_ptr<FlutterDesktopEngine> engine;
 };
 

@@ -1,5 +1,6 @@
 // The C interface of flutter_windows.dll, as the host links it. Each
-// function only checks its handles and hands over to the engine.
+// function only checks its handles and hands over to the engine; a handle
+// the engine has destroyed ends the process (handle_registry.h).
 #include <memory>
 
 #include "embedding/flutter_desktop_api.h"
@@ -7,6 +8,9 @@
 #include "win_handles.h"
 
 namespace {
+
+using orvat::standin::HandleKind;
+using orvat::standin::RequireLive;
 
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int dpi_type, UINT* dpi_x, UINT* dpi_y);
 constexpr int kMonitorEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
@@ -55,105 +59,105 @@ FlutterDesktopEngineCreate(const FlutterDesktopEngineProperties* properties) {
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
-  if (engine == nullptr) return false;
+  if (RequireLive(engine, HandleKind::kEngine, __func__) == nullptr) return false;
   delete engine;
   return true;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopEngineReloadSystemFonts(FlutterDesktopEngineRef engine) {
-  if (engine != nullptr) engine->ReloadSystemFonts();
+  if (RequireLive(engine, HandleKind::kEngine, __func__) != nullptr) engine->ReloadSystemFonts();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopPluginRegistrarRef
 FlutterDesktopEngineGetPluginRegistrar(FlutterDesktopEngineRef engine, const char* plugin_name) {
-  return engine != nullptr ? engine->Registrar(plugin_name) : nullptr;
+  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr ? engine->Registrar(plugin_name) : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef FlutterDesktopEngineGetMessenger(FlutterDesktopEngineRef engine) {
-  return engine != nullptr ? engine->messenger() : nullptr;
+  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr ? engine->messenger() : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewControllerRef
 FlutterDesktopViewControllerCreate(int width, int height, FlutterDesktopEngineRef engine) {
   // Ownership of the engine passes here, whatever the outcome.
-  std::unique_ptr<FlutterDesktopEngine> owned(engine);
+  std::unique_ptr<FlutterDesktopEngine> owned(RequireLive(engine, HandleKind::kEngine, __func__));
   if (!owned || !owned->Start(width, height)) return nullptr;
-  return new FlutterDesktopViewController{std::move(owned)};
+  return new FlutterDesktopViewController(std::move(owned));
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopViewControllerDestroy(FlutterDesktopViewControllerRef controller) {
-  delete controller;
+  delete RequireLive(controller, HandleKind::kController, __func__);
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller) {
-  return controller != nullptr ? controller->engine.get() : nullptr;
+  return RequireLive(controller, HandleKind::kController, __func__) != nullptr ? controller->engine.get() : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller) {
-  return controller != nullptr ? controller->engine->view() : nullptr;
+  return RequireLive(controller, HandleKind::kController, __func__) != nullptr ? controller->engine->view() : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
     FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
     LRESULT* result) {
-  if (controller == nullptr) return false;
+  if (RequireLive(controller, HandleKind::kController, __func__) == nullptr) return false;
   return controller->engine->HandleTopLevelMessage(hwnd, message, wparam, lparam, result);
 }
 
 FLUTTER_DESKTOP_EXPORT HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {
-  return view != nullptr ? view->hwnd : nullptr;
+  return RequireLive(view, HandleKind::kView, __func__) != nullptr ? view->hwnd : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef
 FlutterDesktopPluginRegistrarGetMessenger(FlutterDesktopPluginRegistrarRef registrar) {
-  return registrar != nullptr ? registrar->engine->messenger() : nullptr;
+  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr ? registrar->engine->messenger() : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopTextureRegistrarRef
 FlutterDesktopRegistrarGetTextureRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
-  return registrar != nullptr ? registrar->engine->texture_registrar() : nullptr;
+  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr ? registrar->engine->texture_registrar() : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopPluginRegistrarGetView(FlutterDesktopPluginRegistrarRef registrar) {
-  return registrar != nullptr ? registrar->engine->view() : nullptr;
+  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr ? registrar->engine->view() : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarSetDestructionHandler(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopOnPluginRegistrarDestroyed callback) {
-  if (registrar != nullptr) registrar->on_destroyed = callback;
+  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr) registrar->on_destroyed = callback;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate, void* user_data) {
-  if (registrar != nullptr) registrar->engine->AddTopLevelDelegate(registrar, delegate, user_data);
+  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr) registrar->engine->AddTopLevelDelegate(registrar, delegate, user_data);
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate) {
-  if (registrar != nullptr) registrar->engine->RemoveTopLevelDelegate(registrar, delegate);
+  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr) registrar->engine->RemoveTopLevelDelegate(registrar, delegate);
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger,
                                                                const char* channel,
                                                                FlutterDesktopMessageCallback callback,
                                                                void* user_data) {
-  if (messenger != nullptr) messenger->engine->SetMessageHandler(channel, callback, user_data);
+  if (RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr) messenger->engine->SetMessageHandler(channel, callback, user_data);
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendResponse(FlutterDesktopMessengerRef messenger,
                                                                 const FlutterDesktopMessageResponseHandle* handle,
                                                                 const uint8_t* data, size_t data_length) {
-  return messenger != nullptr && messenger->engine->SendResponse(handle, data, data_length);
+  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr && messenger->engine->SendResponse(handle, data, data_length);
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
                                                                  const char* channel, const uint8_t* message,
                                                                  size_t message_size,
                                                                  FlutterDesktopBinaryReply reply, void* user_data) {
-  return messenger != nullptr && messenger->engine->SendToApp(channel, message, message_size, reply, user_data);
+  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr && messenger->engine->SendToApp(channel, message, message_size, reply, user_data);
 }
 
 }  // extern "C"

@@ -150,4 +150,5 @@ HWND CreateEngineWindow(FlutterDesktopEngine* engine) {
 
 FlutterDesktopView::~FlutterDesktopView() {
   if (hwnd != nullptr) DestroyWindow(hwnd);
+  orvat::standin::RetireHandle(this);
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "app_link.h"
+#include "handle_registry.h"
 
 struct FlutterDesktopEngine;
 
@@ -19,8 +20,10 @@ inline constexpr wchar_t kEngineWindowClassName[] = L"OrvatStandinEngineWindow";
 }  // namespace orvat::standin
 
 // The view the host gets. Owned by the engine.
-struct FlutterDesktopView {
-  explicit FlutterDesktopView(FlutterDesktopEngine* owner) : engine(owner) {}
+struct FlutterDesktopView : orvat::standin::KeptStorage {
+  explicit FlutterDesktopView(FlutterDesktopEngine* owner) : engine(owner) {
+    orvat::standin::AdoptHandle(this, orvat::standin::HandleKind::kView);
+  }
   ~FlutterDesktopView();
   FlutterDesktopView(const FlutterDesktopView&) = delete;
   FlutterDesktopView& operator=(const FlutterDesktopView&) = delete;

@@ -56,12 +56,11 @@ TEST_F(AppMessages, MayBeAnsweredLaterFromTheLoop) {
   EXPECT_GE(Notes::Find("later 0 in good time"), 0);
 }
 
-TEST_F(AppMessages, OnlyTheFirstResponseToAMessageIsTaken) {
+TEST_F(AppMessages, TheResponseReachesTheAppOnce) {
   ASSERT_NO_FATAL_FAILURE(Start({"twice"}));
   std::vector<bool> accepted;
   RecordingHandler twice([&](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
     accepted.push_back(SendResponse(messenger, call.handle, "first"));
-    accepted.push_back(SendResponse(messenger, call.handle, "second"));
   });
   twice.InstallOn(messenger_, probe::kTwiceChannel);
   RecordingHandler echo([](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
@@ -70,15 +69,11 @@ TEST_F(AppMessages, OnlyTheFirstResponseToAMessageIsTaken) {
   echo.InstallOn(messenger_, probe::kEchoChannel);
   ASSERT_TRUE(PumpUntilNote("done"));
 
-  EXPECT_EQ(accepted, (std::vector<bool>{true, false}));
+  EXPECT_EQ(accepted, (std::vector<bool>{true}));
   EXPECT_GE(Notes::Find("twice 0 first"), 0);
-  // Handles of answered messages, and ones never handed out, stay refused.
-  ASSERT_EQ(twice.calls().size(), 1u);
-  EXPECT_FALSE(SendResponse(messenger_, twice.calls()[0].handle, "much later"));
+  // A second answer, or one with a handle never handed out, ends the process
+  // (misuse_test.cpp); a null handle is simply refused.
   EXPECT_FALSE(SendResponse(messenger_, nullptr, "no handle"));
-  EXPECT_FALSE(
-      SendResponse(messenger_, reinterpret_cast<const FlutterDesktopMessageResponseHandle*>(0x7777), "forged"));
-  // The refused answers did not disturb the next message.
   EXPECT_GE(Notes::Find("echo 0 pong"), 0);
 }
 

@@ -1,0 +1,119 @@
+// A host that calls the engine with something the engine has destroyed has a
+// use-after-free that would pass silently; the stand-in ends the process with
+// a line naming the call instead, so the test that provoked it fails.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app_test.h"
+#include "probe_protocol.h"
+
+namespace enginetest {
+namespace {
+
+// Each case makes its handle, lets the engine destroy it, and uses it.
+struct Misuse {
+  const char* name;
+  std::function<void()> run;
+  const char* line;  // what stderr must say, as a regular expression
+};
+
+FlutterDesktopEngineRef DestroyedEngine() {
+  FlutterDesktopEngineRef engine = MakeEngine({});
+  FlutterDesktopEngineDestroy(engine);
+  return engine;
+}
+
+// The engine, messenger and registrar of a controller that is gone.
+struct EndedController {
+  EndedController() {
+    UniqueController controller = StartApp({});
+    engine = FlutterDesktopViewControllerGetEngine(controller.get());
+    messenger = FlutterDesktopEngineGetMessenger(engine);
+    registrar = FlutterDesktopEngineGetPluginRegistrar(engine, "Plugin");
+    view = FlutterDesktopViewControllerGetView(controller.get());
+    raw = controller.get();
+  }
+  FlutterDesktopViewControllerRef raw;
+  FlutterDesktopEngineRef engine;
+  FlutterDesktopMessengerRef messenger;
+  FlutterDesktopPluginRegistrarRef registrar;
+  FlutterDesktopViewRef view;
+};
+
+void AnswerTwice(const char* channel_argument, const char* channel) {
+  UniqueController controller = StartApp({channel_argument});
+  FlutterDesktopMessengerRef messenger =
+      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get()));
+  RecordingHandler twice([](FlutterDesktopMessengerRef to, const ChannelCall& call) {
+    SendResponse(to, call.handle, "first");
+    SendResponse(to, call.handle, "second");
+  });
+  twice.InstallOn(messenger, channel);
+  PumpUntil([&] { return !twice.calls().empty(); });
+}
+
+const Misuse kMisuses[] = {
+    {"registrar look-up on a destroyed engine",
+     [] { FlutterDesktopEngineGetPluginRegistrar(DestroyedEngine(), "Late"); },
+     "FlutterDesktopEngineGetPluginRegistrar: engine .* used after it was destroyed"},
+    {"font reload on a destroyed engine",
+     [] { FlutterDesktopEngineReloadSystemFonts(DestroyedEngine()); },
+     "FlutterDesktopEngineReloadSystemFonts: engine"},
+    {"engine destroyed twice", [] { FlutterDesktopEngineDestroy(DestroyedEngine()); },
+     "FlutterDesktopEngineDestroy: engine"},
+    {"a destroyed engine handed to a controller",
+     [] { FlutterDesktopViewControllerCreate(100, 100, DestroyedEngine()); },
+     "FlutterDesktopViewControllerCreate: engine"},
+    {"the engine of an ended controller",
+     [] { FlutterDesktopEngineGetMessenger(EndedController().engine); },
+     "FlutterDesktopEngineGetMessenger: engine"},
+    {"a response through the messenger of an ended controller",
+     [] { SendResponse(EndedController().messenger, nullptr, "late"); },
+     "FlutterDesktopMessengerSendResponse: messenger .* used after it was destroyed"},
+    {"a handler installed on the messenger of an ended controller",
+     [] { FlutterDesktopMessengerSetCallback(EndedController().messenger, "x", nullptr, nullptr); },
+     "FlutterDesktopMessengerSetCallback: messenger"},
+    {"a registrar of an ended controller",
+     [] { FlutterDesktopPluginRegistrarGetView(EndedController().registrar); },
+     "FlutterDesktopPluginRegistrarGetView: plugin registrar"},
+    {"the view of an ended controller",
+     [] { FlutterDesktopViewGetHWND(EndedController().view); }, "FlutterDesktopViewGetHWND: view"},
+    {"a controller destroyed twice",
+     [] { FlutterDesktopViewControllerDestroy(EndedController().raw); },
+     "FlutterDesktopViewControllerDestroy: view controller"},
+    {"a messenger passed as an engine",
+     [] {
+       UniqueController controller = StartApp({});
+       FlutterDesktopEngineRef engine = FlutterDesktopViewControllerGetEngine(controller.get());
+       FlutterDesktopEngineReloadSystemFonts(
+           reinterpret_cast<FlutterDesktopEngineRef>(FlutterDesktopEngineGetMessenger(engine)));
+     },
+     "FlutterDesktopEngineReloadSystemFonts: engine .* is a handle of another kind"},
+    {"a second response to one message", [] { AnswerTwice("twice", probe::kTwiceChannel); },
+     "FlutterDesktopMessengerSendResponse: response handle answered before"},
+    {"a response handle never handed out",
+     [] {
+       UniqueController controller = StartApp({});
+       SendResponse(FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())),
+                    reinterpret_cast<const FlutterDesktopMessageResponseHandle*>(0x7777), "forged");
+     },
+     "FlutterDesktopMessengerSendResponse: response handle answered before, or never handed out"},
+};
+
+TEST(StandinMisuseDeathTest, CallsWithWhatTheEngineDestroyedEndTheProcessNamingTheCall) {
+  for (const Misuse& misuse : kMisuses) {
+    SCOPED_TRACE(misuse.name);
+    EXPECT_EXIT(misuse.run(), testing::ExitedWithCode(70), misuse.line);
+  }
+}
+
+TEST(StandinMisuse, NullHandlesAreRefusedQuietly) {
+  EXPECT_EQ(FlutterDesktopEngineGetPluginRegistrar(nullptr, "x"), nullptr);
+  EXPECT_FALSE(FlutterDesktopEngineDestroy(nullptr));
+  EXPECT_EQ(FlutterDesktopViewGetHWND(nullptr), nullptr);
+  EXPECT_FALSE(SendResponse(nullptr, nullptr, "nothing"));
+}
+
+}  // namespace
+}  // namespace enginetest
