@@ -41,11 +41,20 @@ FlutterDesktopPluginRegistrarRef FlutterEngine::GetRegistrarForPlugin(
   return FlutterDesktopEngineGetPluginRegistrar(engine_, plugin_name.c_str());
 }
 
-void FlutterEngine::ReloadSystemFonts() { FlutterDesktopEngineReloadSystemFonts(engine_); }
+void FlutterEngine::ReloadSystemFonts() {
+  if (engine_ != nullptr) {
+    FlutterDesktopEngineReloadSystemFonts(engine_);
+  }
+}
 
 FlutterDesktopEngineRef FlutterEngine::RelinquishEngine() {
   owns_engine_ = false;
   return engine_;
+}
+
+void FlutterEngine::OnEngineDestroyed() {
+  engine_ = nullptr;
+  messenger_->Disconnect();
 }
 
 }  // namespace flutter

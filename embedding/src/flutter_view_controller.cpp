@@ -9,6 +9,7 @@ FlutterViewController::FlutterViewController(int width, int height, const Projec
   // The embedding owns the engine from here on, whether or not it succeeds.
   controller_ = FlutterDesktopViewControllerCreate(width, height, engine_->RelinquishEngine());
   if (controller_ == nullptr) {
+    engine_->OnEngineDestroyed();
     std::cerr << "Failed to create view controller." << std::endl;
     return;
   }
@@ -18,6 +19,7 @@ FlutterViewController::FlutterViewController(int width, int height, const Projec
 FlutterViewController::~FlutterViewController() {
   if (controller_ != nullptr) {
     FlutterDesktopViewControllerDestroy(controller_);
+    engine_->OnEngineDestroyed();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "embedding/plugin_registrar_windows.h"
 
 #include <algorithm>
+#include <iostream>
 #include <utility>
 
 namespace flutter {
@@ -15,7 +16,7 @@ PluginRegistrarWindows::PluginRegistrarWindows(FlutterDesktopPluginRegistrarRef 
 PluginRegistrarWindows::~PluginRegistrarWindows() {
   // Plugins may still use the messenger while they are destroyed.
   plugins_.clear();
-  if (!window_proc_delegates_.empty()) {
+  if (delegate_hook_installed_) {
     FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(registrar_,
                                                                      OnTopLevelWindowProc);
   }
@@ -27,39 +28,79 @@ void PluginRegistrarWindows::AddPlugin(std::unique_ptr<Plugin> plugin) {
 }
 
 int PluginRegistrarWindows::RegisterTopLevelWindowProcDelegate(WindowProcDelegate delegate) {
-  if (window_proc_delegates_.empty()) {
+  if (!delegate_hook_installed_) {
     FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(registrar_,
                                                                    OnTopLevelWindowProc, this);
+    delegate_hook_installed_ = true;
   }
   const int id = next_delegate_id_++;
-  window_proc_delegates_.emplace_back(id, std::move(delegate));
+  // Appending may move the entries, but a running delegate is held by its
+  // own reference, and walks go by index.
+  window_proc_delegates_.push_back(
+      DelegateEntry{id, std::make_shared<WindowProcDelegate>(std::move(delegate)), false});
   return id;
 }
 
 void PluginRegistrarWindows::UnregisterTopLevelWindowProcDelegate(int id) {
-  auto found = std::find_if(window_proc_delegates_.begin(), window_proc_delegates_.end(),
-                            [id](const auto& entry) { return entry.first == id; });
-  if (found == window_proc_delegates_.end()) {
+  for (DelegateEntry& entry : window_proc_delegates_) {
+    if (entry.id == id) {
+      entry.unregistered = true;
+    }
+  }
+  Compact();
+}
+
+void PluginRegistrarWindows::Compact() {
+  if (delegate_walks_ > 0) {
     return;
   }
-  window_proc_delegates_.erase(found);
-  if (window_proc_delegates_.empty()) {
+  window_proc_delegates_.erase(
+      std::remove_if(window_proc_delegates_.begin(), window_proc_delegates_.end(),
+                     [](const DelegateEntry& entry) { return entry.unregistered; }),
+      window_proc_delegates_.end());
+  if (window_proc_delegates_.empty() && delegate_hook_installed_) {
     FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(registrar_,
                                                                      OnTopLevelWindowProc);
+    delegate_hook_installed_ = false;
   }
+}
+
+bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wparam,
+                                              LPARAM lparam, LRESULT* result) {
+  const std::weak_ptr<char> alive = alive_;
+  // Delegates registered from here on wait for the next message.
+  const size_t offered = window_proc_delegates_.size();
+  ++delegate_walks_;
+  bool handled = false;
+  for (size_t i = 0; i < offered && !handled; ++i) {
+    if (window_proc_delegates_[i].unregistered) {
+      continue;
+    }
+    const std::shared_ptr<WindowProcDelegate> delegate = window_proc_delegates_[i].delegate;
+    std::optional<LRESULT> answer;
+    try {
+      answer = (*delegate)(hwnd, message, wparam, lparam);
+    } catch (...) {
+      std::cerr << "Exception in a top-level window procedure delegate." << std::endl;
+    }
+    if (answer) {
+      *result = *answer;
+      handled = true;
+    }
+    if (alive.expired()) {
+      return handled;  // the delegate ended this registrar; touch nothing of it
+    }
+  }
+  --delegate_walks_;
+  Compact();
+  return handled;
 }
 
 bool PluginRegistrarWindows::OnTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam,
                                                   LPARAM lparam, void* user_data,
-                                                  LRESULT* result) {
-  auto* self = static_cast<PluginRegistrarWindows*>(user_data);
-  for (const auto& entry : self->window_proc_delegates_) {
-    if (std::optional<LRESULT> handled = entry.second(hwnd, message, wparam, lparam)) {
-      *result = *handled;
-      return true;
-    }
-  }
-  return false;
+                                                  LRESULT* result) noexcept {
+  return static_cast<PluginRegistrarWindows*>(user_data)->OfferToDelegates(hwnd, message, wparam,
+                                                                          lparam, result);
 }
 
 PluginRegistrarManager* PluginRegistrarManager::GetInstance() {
@@ -78,7 +119,8 @@ PluginRegistrarWindows* PluginRegistrarManager::GetRegistrar(
   return entry.get();
 }
 
-void PluginRegistrarManager::OnRegistrarDestroyed(FlutterDesktopPluginRegistrarRef registrar) {
+void PluginRegistrarManager::OnRegistrarDestroyed(
+    FlutterDesktopPluginRegistrarRef registrar) noexcept {
   auto& registrars = GetInstance()->registrars_;
   auto found = registrars.find(registrar);
   if (found == registrars.end()) {
@@ -87,6 +129,11 @@ void PluginRegistrarManager::OnRegistrarDestroyed(FlutterDesktopPluginRegistrarR
   // Out of the map first, so nothing finds a registrar that is going away.
   std::unique_ptr<PluginRegistrarWindows> doomed = std::move(found->second);
   registrars.erase(found);
+  try {
+    doomed.reset();
+  } catch (...) {
+    std::cerr << "Exception while a plugin registrar was destroyed." << std::endl;
+  }
 }
 
 }  // namespace flutter

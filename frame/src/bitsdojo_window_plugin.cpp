@@ -9,6 +9,7 @@
 #include "embedding/standard_method_codec.h"
 #include "frame/frame_api.h"
 #include "frame_controller.h"
+#include "move_loop.h"
 
 namespace {
 
@@ -51,12 +52,20 @@ void BitsdojoWindowPlugin::OnMethodCall(const flutter::MethodCall& call,
     result->NotImplemented();
     return;
   }
-  // Returns once the move loop has ended, so the answer follows the drag.
+  // A drag asked for while a move loop runs joins that loop and returns at
+  // once; its answer waits for the loop's end, behind the drag that started it.
+  const bool joins_running_loop = MoveLoopRunning();
+  // Otherwise returns once the move loop has ended, so the answer follows the drag.
   const bool dragged = SavedFrameApiTable()->drag->frame_drag_app_window();
-  if (dragged) {
-    result->Success();
-  } else {
+  if (!dragged) {
     result->Error(kDragFailedCode, kDragFailedMessage);
+  } else if (joins_running_loop) {
+    // Holds only the result: the plugin may be gone by then (a close during
+    // the drag ends the engine and its plugins).
+    std::shared_ptr<flutter::MethodResult> waiting(std::move(result));
+    AfterMoveLoop([waiting] { waiting->Success(); });
+  } else {
+    result->Success();
   }
 }
 

@@ -29,8 +29,14 @@ void SyncContentViewSize() noexcept {
   if (view == nullptr) {
     return;
   }
+  const HWND mainWindow = frameState.mainWindow.load(std::memory_order_relaxed);
+  // A minimised window's client area is empty; the view keeps its size, and
+  // the restore's WM_SIZE brings it back to the client area.
+  if (IsIconic(mainWindow)) {
+    return;
+  }
   RECT client;
-  if (!GetClientRect(frameState.mainWindow.load(std::memory_order_relaxed), &client)) {
+  if (!GetClientRect(mainWindow, &client)) {
     return;
   }
   const int width = client.right - client.left;

@@ -39,14 +39,18 @@ DecodedFrameCommand DecodeSetPosition(LPARAM lParam, HeapBlockSizeFn blockSize) 
 
 DecodedFrameCommand DecodeSetTitle(LPARAM lParam, HeapBlockSizeFn blockSize) {
   const auto* request = reinterpret_cast<const FrameTitleRequest*>(lParam);
-  if (!IsBlockOfAtLeast(request, sizeof(FrameTitleRequest), blockSize) ||
-      !IsTitleBlock(request->title, request, blockSize)) {
+  if (!IsBlockOfAtLeast(request, sizeof(FrameTitleRequest), blockSize)) {
+    return {};
+  }
+  // Read once: the pointer that was checked is the one used and freed.
+  const wchar_t* const title = request->title;
+  if (!IsTitleBlock(title, request, blockSize)) {
     return {};
   }
   DecodedFrameCommand command;
   command.action = FrameCommandAction::kSetTitle;
   command.titleRequest = request;
-  command.title = request->title;
+  command.title = title;
   return command;
 }
 

@@ -11,6 +11,7 @@
 #include "frame_command_decode.h"
 #include "frame_controller.h"
 #include "frame_state.h"
+#include "move_loop.h"
 #include "process_heap_block.h"
 #include "size_limits.h"
 #include "size_move_state.h"
@@ -72,6 +73,9 @@ void ApplySizeLimits(MINMAXINFO& info) noexcept {
 // The system minimises inside this call; its WM_SIZE must not reach the host,
 // which would shrink the engine's view to nothing.
 LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam) noexcept {
+  if (StartsSizeMoveLoop(wParam)) {
+    return RunOrJoinSizeMoveLoop(window, wParam, lParam);
+  }
   if (wParam == SC_MINIMIZE) {
     frameState.minimizing = 1;
   }
@@ -90,6 +94,13 @@ void OnSizeMoveEvent(SizeMoveEvent event) noexcept {
   frameState.dpiChangedInSizeMove = step.next.dpiChangedInSizeMove;
 }
 
+// Another window command waits in the queue behind the one being handled.
+bool FrameCommandQueued(HWND window) noexcept {
+  MSG next;
+  return PeekMessageW(&next, window, WM_FRAME_COMMAND, WM_FRAME_COMMAND,
+                      PM_NOREMOVE | PM_NOYIELD) != 0;
+}
+
 void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
   const DecodedFrameCommand command = DecodeFrameCommand(code, lParam, ProcessHeapBlockSize);
   switch (command.action) {
@@ -105,10 +116,16 @@ void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
       FreeProcessHeapBlock(command.titleRequest);
       break;
     case FrameCommandAction::kSyncContent:
-      SyncContentViewSize();
+      frameState.syncPending = 1;
       break;
     case FrameCommandAction::kIgnore:
       break;
+  }
+  // A resync is two forced view resizes; a burst of commands that asks for
+  // it many times gets it once, after the burst, when it sees the final size.
+  if (frameState.syncPending != 0 && !FrameCommandQueued(window)) {
+    frameState.syncPending = 0;
+    SyncContentViewSize();
   }
 }
 
@@ -148,6 +165,14 @@ LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, L
     case WM_FRAME_COMMAND:
       CarryOutFrameCommand(window, wParam, lParam);
       break;
+    case WM_DESTROY:
+      // Whoever joined a drag is answered while the engine still listens.
+      RunMoveLoopCompletions(kAllMoveLoopCompletions);
+      break;
+  }
+  if (message == MoveLoopEndedMessage()) {
+    RunMoveLoopCompletions(wParam);
+    return 0;
   }
   return DefSubclassProc(window, message, wParam, lParam);
 }

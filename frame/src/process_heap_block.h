@@ -2,6 +2,8 @@
 #ifndef ORVAT_FRAME_PROCESS_HEAP_BLOCK_H_
 #define ORVAT_FRAME_PROCESS_HEAP_BLOCK_H_
 
+#include <windows.h>
+
 #include <cstddef>
 #include <optional>
 
@@ -10,5 +12,12 @@
 std::optional<std::size_t> ProcessHeapBlockSize(const void* address);
 
 void FreeProcessHeapBlock(const void* block) noexcept;
+
+// Committed memory of this process's own (not a mapped file or image) that
+// can be read without a fault: where heap blocks and their headers live.
+bool IsReadablePrivateRegion(const MEMORY_BASIC_INFORMATION& region) noexcept;
+
+// Every byte of [begin, begin + bytes) lies in such regions.
+bool IsReadablePrivateMemory(const void* begin, std::size_t bytes) noexcept;
 
 #endif  // ORVAT_FRAME_PROCESS_HEAP_BLOCK_H_

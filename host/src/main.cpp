@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/flutter_window.h"
+#include "host/message_loop.h"
 #include "host/project_paths.h"
 #include "host/startup.h"
 #include "share/share_step.h"
@@ -43,11 +44,7 @@ int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ in
   }
   window.SetQuitWhenClosed(true);
 
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  RunMessageLoop();
 
   CoUninitialize();
   return EXIT_SUCCESS;

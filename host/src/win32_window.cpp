@@ -3,6 +3,7 @@
 #include <dwmapi.h>
 
 #include "embedding/flutter_desktop_api.h"
+#include "host/message_loop.h"
 #include "host/window_metrics.h"
 
 namespace {
@@ -126,7 +127,7 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
       window_handle_ = nullptr;
       Teardown();
       if (quit_when_closed_) {
-        PostQuitMessage(0);
+        RequestQuit(0);
       }
       return 0;
 

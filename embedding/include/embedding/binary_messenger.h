@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "embedding/flutter_desktop_api.h"
@@ -27,11 +28,21 @@ class BinaryMessenger {
   virtual void SetMessageHandler(const std::string& channel, BinaryMessageHandler handler) = 0;
 };
 
+// What the messengers and the answers they still owe share: the engine's
+// messenger while the engine lives, null once it is gone.
+struct MessengerConnection {
+  FlutterDesktopMessengerRef messenger;
+};
+
 // The messenger over the embedding's C interface. It owns the handlers it
-// installed; they live until it is destroyed.
+// installed; they live until it is destroyed, and one that is running lives
+// until it returns, even if it is replaced or the messenger goes meanwhile.
+// Once the engine is gone (Disconnect, or this object's destruction) nothing
+// reaches the engine any more: answers still owed and later sends are dropped.
 class BinaryMessengerImpl : public BinaryMessenger {
  public:
   explicit BinaryMessengerImpl(FlutterDesktopMessengerRef messenger);
+  ~BinaryMessengerImpl() override;
   BinaryMessengerImpl(const BinaryMessengerImpl&) = delete;
   BinaryMessengerImpl& operator=(const BinaryMessengerImpl&) = delete;
 
@@ -39,10 +50,15 @@ class BinaryMessengerImpl : public BinaryMessenger {
             BinaryReply reply = nullptr) const override;
   void SetMessageHandler(const std::string& channel, BinaryMessageHandler handler) override;
 
+  // The engine behind the messenger has been destroyed.
+  void Disconnect();
+
+  struct InstalledHandler;
+
  private:
-  FlutterDesktopMessengerRef messenger_;
-  // std::map keeps each handler at a stable address for the C callback.
-  std::map<std::string, BinaryMessageHandler> handlers_;
+  std::shared_ptr<MessengerConnection> connection_;
+  // Shared, so that a handler keeps itself alive while it runs.
+  std::map<std::string, std::shared_ptr<InstalledHandler>> handlers_;
 };
 
 }  // namespace flutter

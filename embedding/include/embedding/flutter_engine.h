@@ -21,11 +21,16 @@ class FlutterEngine : public PluginRegistry {
 
   // Null (with a line on standard error) when there is no engine.
   FlutterDesktopPluginRegistrarRef GetRegistrarForPlugin(const std::string& plugin_name) override;
+  // Does nothing when there is no engine.
   void ReloadSystemFonts();
   BinaryMessenger* messenger() { return messenger_.get(); }
 
   // Hands the engine to a view controller, which destroys it from then on.
   FlutterDesktopEngineRef RelinquishEngine();
+  // The view controller that took the engine has destroyed it (or refused
+  // it, which destroys it too): from now on this object holds no engine, and
+  // nothing it still owes reaches the engine.
+  void OnEngineDestroyed();
 
  private:
   FlutterDesktopEngineRef engine_ = nullptr;

@@ -35,21 +35,41 @@ class PluginRegistrarWindows {
   FlutterDesktopTextureRegistrarRef texture_registrar() { return texture_registrar_; }
   void AddPlugin(std::unique_ptr<Plugin> plugin);
 
-  // Returns an id for UnregisterTopLevelWindowProcDelegate.
+  // Returns an id for UnregisterTopLevelWindowProcDelegate. Delegates may
+  // register and unregister delegates, themselves included, while they run:
+  // one registered during a message is first offered the next message; one
+  // unregistered is offered nothing more, not even the rest of this message.
   int RegisterTopLevelWindowProcDelegate(WindowProcDelegate delegate);
   void UnregisterTopLevelWindowProcDelegate(int id);
 
  private:
+  struct DelegateEntry {
+    int id;
+    // Shared, so that a delegate that runs stays alive until it returns.
+    std::shared_ptr<WindowProcDelegate> delegate;
+    bool unregistered;
+  };
+
   static bool OnTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                                   void* user_data, LRESULT* result);
+                                   void* user_data, LRESULT* result) noexcept;
+  bool OfferToDelegates(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  // Outside any walk: drops the unregistered entries and tells the engine
+  // when none is left.
+  void Compact();
 
   FlutterDesktopPluginRegistrarRef registrar_;
   std::unique_ptr<BinaryMessengerImpl> messenger_;
   std::unique_ptr<FlutterView> view_;
   FlutterDesktopTextureRegistrarRef texture_registrar_;
-  std::vector<std::pair<int, WindowProcDelegate>> window_proc_delegates_;
+  // In registration order. While a walk is on, entries are only appended
+  // and marked, never moved or erased.
+  std::vector<DelegateEntry> window_proc_delegates_;
+  int delegate_walks_ = 0;  // walks in progress (a delegate may send messages)
+  bool delegate_hook_installed_ = false;
   int next_delegate_id_ = 1;
   std::set<std::unique_ptr<Plugin>> plugins_;
+  // Expires with this object, which a delegate may end (by closing the window).
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // The process-wide registrar registry: one PluginRegistrarWindows per engine
@@ -62,7 +82,7 @@ class PluginRegistrarManager {
   size_t size() const { return registrars_.size(); }
 
  private:
-  static void OnRegistrarDestroyed(FlutterDesktopPluginRegistrarRef registrar);
+  static void OnRegistrarDestroyed(FlutterDesktopPluginRegistrarRef registrar) noexcept;
 
   std::map<FlutterDesktopPluginRegistrarRef, std::unique_ptr<PluginRegistrarWindows>> registrars_;
 };

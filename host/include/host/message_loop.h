@@ -1,0 +1,15 @@
+// The UI thread's message loop and the request that ends it.
+#ifndef ORVAT_HOST_MESSAGE_LOOP_H_
+#define ORVAT_HOST_MESSAGE_LOOP_H_
+
+// Posts the quit message and remembers that it was posted. A nested loop
+// running at that moment (the system's move loop, a modal dialog) may take
+// the quit message for its own end without posting it again; the remembered
+// request still ends RunMessageLoop once that loop has returned.
+void RequestQuit(int exit_code);
+
+// Dispatches this thread's messages until the quit message arrives or a
+// quit was requested; returns the exit code that came with it.
+int RunMessageLoop();
+
+#endif  // ORVAT_HOST_MESSAGE_LOOP_H_
