@@ -166,8 +166,8 @@ LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, L
       CarryOutFrameCommand(window, wParam, lParam);
       break;
     case WM_DESTROY:
-      // Whoever joined a drag is answered while the engine still listens.
-      RunMoveLoopCompletions(kAllMoveLoopCompletions);
+      // Whoever waits for a drag is answered while the engine still listens.
+      ReleaseMoveLoopCallers();
       break;
   }
   if (message == MoveLoopEndedMessage()) {

@@ -77,8 +77,10 @@ LRESULT RunOrJoinSizeMoveLoop(HWND window, WPARAM command, LPARAM lParam) noexce
     }
   }
   frameState.moveLoopRunning = 1;
+  frameState.moveLoopForAnotherThread = SentByAnotherThread() ? 1 : 0;
   const LRESULT result = DefSubclassProc(window, WM_SYSCOMMAND, command, lParam);
   frameState.moveLoopRunning = 0;
+  frameState.moveLoopForAnotherThread = 0;
   // Posted, not run here: whoever started the loop is answered first, when
   // this call has returned to it.
   // It carries how many joined this loop: a loop that starts before the
@@ -87,6 +89,16 @@ LRESULT RunOrJoinSizeMoveLoop(HWND window, WPARAM command, LPARAM lParam) noexce
     PostMessageW(window, MoveLoopEndedMessage(), Completions().size(), 0);
   }
   return result;
+}
+
+void ReleaseMoveLoopCallers() noexcept {
+  RunMoveLoopCompletions(kAllMoveLoopCompletions);
+  // The caller on another thread that started the loop gets its answer now:
+  // it may be the very thread that the window's teardown waits for.
+  if (MoveLoopRunning() && frameState.moveLoopForAnotherThread != 0) {
+    frameState.moveLoopForAnotherThread = 0;
+    ReplyMessage(0);
+  }
 }
 
 void AfterMoveLoop(std::function<void()> completion) {

@@ -34,6 +34,10 @@ void AfterMoveLoop(std::function<void()> completion);
 void RunMoveLoopCompletions(size_t count) noexcept;
 inline constexpr size_t kAllMoveLoopCompletions = static_cast<size_t>(-1);
 
+// The main window is going: everyone who waits for the running loop is
+// answered now, the caller on another thread that started it included.
+void ReleaseMoveLoopCallers() noexcept;
+
 // Posted to the main window when a loop with joiners has ended; wParam is
 // how many joined it.
 UINT MoveLoopEndedMessage() noexcept;

@@ -8,8 +8,8 @@
 // request still ends RunMessageLoop once that loop has returned.
 void RequestQuit(int exit_code);
 
-// Dispatches this thread's messages until the quit message arrives or a
-// quit was requested; returns the exit code that came with it.
+// Dispatches this thread's messages, posted and sent, until the quit message
+// arrives or a quit was requested; returns the exit code that came with it.
 int RunMessageLoop();
 
 #endif  // ORVAT_HOST_MESSAGE_LOOP_H_

@@ -33,6 +33,9 @@ extern "C" {
 #define ORVAT_QUERY_HANDLER_ORDER "handler-order"
 #define ORVAT_QUERY_FONT_RELOADS "font-reloads"
 #define ORVAT_QUERY_REGISTRAR_HANDLES "registrar-handles"
+/* The app's messages as the host answered them, in that order: the channel,
+ * a space and the message's bytes in hex. */
+#define ORVAT_QUERY_ANSWERS "answers"
 
 typedef enum {
   ORVAT_EVENT_NONE = 0,      /* wait_event timed out */

@@ -118,6 +118,7 @@ AppLink::ResponseOutcome AppLink::Respond(uint64_t response_id, const uint8_t* d
                                                         : ResponseOutcome::kStale;
   }
   AppMessage& message = *found->second;
+  answers_.push_back(message.channel + " " + HexOfBytes(message.data));
   message.reply = CopyBytes(data, size);
   message.status = ORVAT_SEND_REPLIED;
   message.done = true;
@@ -256,6 +257,7 @@ std::string AppLink::Query(const std::string& what) {
   if (what == ORVAT_QUERY_HANDLER_ORDER) return FormatRecord(handler_order_);
   if (what == ORVAT_QUERY_FONT_RELOADS) return FormatRecord({std::to_string(font_reloads_)});
   if (what == ORVAT_QUERY_REGISTRAR_HANDLES) return FormatRecord(registrar_handles_);
+  if (what == ORVAT_QUERY_ANSWERS) return FormatRecord(answers_);
   return std::string();
 }
 

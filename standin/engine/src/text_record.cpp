@@ -14,6 +14,17 @@ std::string FormatRecord(const std::vector<std::string>& entries) {
   return text;
 }
 
+std::string HexOfBytes(const std::vector<uint8_t>& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const uint8_t byte : bytes) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0x0F];
+  }
+  return hex;
+}
+
 size_t CopyToCallerBuffer(const std::string& text, char* buffer, size_t capacity) {
   if (buffer == nullptr || capacity == 0) return text.size();
   const size_t copied = std::min(text.size(), capacity);

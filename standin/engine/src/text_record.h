@@ -3,6 +3,7 @@
 #define ORVAT_STANDIN_ENGINE_TEXT_RECORD_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace orvat::standin {
 
 // One entry per line, each ended by '\n'; no entries gives "".
 std::string FormatRecord(const std::vector<std::string>& entries);
+
+// Lower-case hex, two digits a byte.
+std::string HexOfBytes(const std::vector<uint8_t>& bytes);
 
 // Copies `text` into a caller's buffer of `capacity` bytes: as much as fits,
 // plus a terminating NUL when there is room for it. Returns text.size() so the

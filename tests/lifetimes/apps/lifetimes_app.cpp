@@ -1,0 +1,250 @@
+// Test app: ends and re-enters the host at awkward moments, as a user or an
+// app would, and reports what it saw. The first entry argument names the
+// scenario:
+//   close-during-channel-drag  WM_CLOSE from another thread while the move
+//                              loop of a "dragAppWindow" runs
+//   close-during-table-drag    the same during a drag through the table
+//   second-drag                a second "dragAppWindow", then a table drag,
+//                              while the first drag's loop runs
+//   sync-while-minimised       a resync command while the window is iconic
+//   flood                      another process floods the window with
+//                              commands, then closes it
+// A helper process reports when orvat.exe has exited ("EXITED_AT"), so the
+// test can tell how long the close took.
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "../clock.h"
+#include "e2e_app.h"
+#include "embedding/method_call.h"
+#include "embedding/standard_method_codec.h"
+
+namespace {
+
+constexpr char kWindowChannel[] = "bitsdojo/window";
+constexpr DWORD kWaitMs = 10000;
+// Long enough for what a loop dispatches to have reached the window.
+constexpr DWORD kSettleMs = 300;
+
+std::wstring ProgramBeside(const wchar_t* name) {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder = path;
+  folder.resize(folder.find_last_of(L'\\') + 1);
+  return folder + name;
+}
+
+// Starts a helper that shares this process's standard output.
+bool StartHelper(const wchar_t* name, const std::wstring& arguments) {
+  const std::wstring program = ProgramBeside(name);
+  std::wstring command_line = L"\"" + program + L"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(program.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+std::string DragCall(const char* tag) {
+  const std::vector<uint8_t> call = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
+      flutter::MethodCall("dragAppWindow", std::make_unique<flutter::EncodableValue>(tag)));
+  return std::string(call.begin(), call.end());
+}
+
+bool InMoveLoop(DWORD ui_thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+bool WaitForMoveLoop(DWORD ui_thread) {
+  const double until = MachineMilliseconds() + kWaitMs;
+  while (!InMoveLoop(ui_thread)) {
+    if (MachineMilliseconds() > until) return false;
+    Sleep(5);
+  }
+  return true;
+}
+
+const char* SendStatusName(int32_t status) {
+  switch (status) {
+    case ORVAT_SEND_REPLIED: return "replied";
+    case ORVAT_SEND_CANCELLED: return "cancelled";
+    default: return "failed";
+  }
+}
+
+// Counts the move loops the UI thread enters.
+std::atomic<int> move_loops{0};
+LRESULT CALLBACK CountMoveLoops(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lparam)->message == WM_ENTERSIZEMOVE) {
+    ++move_loops;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+HMODULE ThisLibrary() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&CountMoveLoops), &module);
+  return module;
+}
+
+// The window shows, so that its move loop waits for the button.
+void Show(HWND main_window) {
+  e2e::SendPositionCommand(main_window, 100, 100, 500, 400, SWP_SHOWWINDOW);
+  e2e::Report("VISIBLE %d", IsWindowVisible(main_window) ? 1 : 0);
+}
+
+// Closes the window from another thread once the drag's loop runs.
+std::thread CloseOnceTheLoopRuns(HWND main_window) {
+  const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
+  return std::thread([main_window, ui_thread] {
+    e2e::Report("LOOP_SEEN %d", WaitForMoveLoop(ui_thread) ? 1 : 0);
+    e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
+    PostMessageW(main_window, WM_CLOSE, 0, 0);
+  });
+}
+
+void WaitForShutdown(const OrvatAppHost& host) {
+  OrvatAppEvent event;
+  while (host.wait_event(host.context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
+  }
+}
+
+int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window) {
+  Show(main_window);
+  std::thread closer = CloseOnceTheLoopRuns(main_window);
+  const orvat::app::SendResult result = orvat::app::Send(host, kWindowChannel, DragCall("first"));
+  closer.join();
+  e2e::Report("DRAG %s %s", SendStatusName(result.status), HexOf(result.reply).c_str());
+  WaitForShutdown(host);
+  return 0;
+}
+
+int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api) {
+  Show(main_window);
+  std::thread closer = CloseOnceTheLoopRuns(main_window);
+  const FrameBool dragged = api.drag->frame_drag_app_window();
+  closer.join();
+  e2e::Report("TABLE_DRAG %d", dragged);
+  WaitForShutdown(host);
+  return 0;
+}
+
+int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api) {
+  Show(main_window);
+  const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountMoveLoops, ThisLibrary(), ui_thread);
+
+  std::atomic<bool> first_answered{false};
+  std::atomic<bool> table_returned{false};
+  orvat::app::SendResult second;
+  FrameBool table_result = 0;
+  std::string answers_when_table_returned;
+  std::thread joiners([&] {
+    if (!WaitForMoveLoop(ui_thread)) return;
+    std::thread second_sender(
+        [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
+    Sleep(kSettleMs);
+    std::thread table_caller([&] {
+      table_result = api.drag->frame_drag_app_window();
+      answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
+      table_returned = true;
+    });
+    Sleep(kSettleMs);
+    e2e::Report("ANSWERED_BEFORE_RELEASE %d", (first_answered || table_returned) ? 1 : 0);
+    // One release ends one loop; a nested loop would keep the first waiting.
+    PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
+    const double until = MachineMilliseconds() + kWaitMs;
+    while (!first_answered && MachineMilliseconds() < until) Sleep(5);
+    if (!first_answered) {
+      e2e::Report("EXTRA_RELEASE 1");
+      PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
+    }
+    second_sender.join();
+    table_caller.join();
+  });
+  const orvat::app::SendResult first = orvat::app::Send(host, kWindowChannel, DragCall("first"));
+  first_answered = true;
+  joiners.join();
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
+
+  e2e::Report("FIRST %s %s", SendStatusName(first.status), HexOf(first.reply).c_str());
+  e2e::Report("SECOND %s %s", SendStatusName(second.status), HexOf(second.reply).c_str());
+  e2e::Report("TABLE_DRAG %d", table_result);
+  e2e::Report("MOVE_LOOPS %d", move_loops.load());
+  for (const std::string& entry : e2e::RecordEntries(host, ORVAT_QUERY_ANSWERS)) {
+    e2e::Report("ANSWER %s", entry.c_str());
+  }
+  // What the host had answered when the table's caller got its answer.
+  size_t lines = 0;
+  for (char c : answers_when_table_returned) lines += c == '\n';
+  e2e::Report("ANSWERS_WHEN_TABLE_RETURNED %zu", lines);
+  return e2e::CloseTheHost(host);
+}
+
+std::string SizeOf(HWND window) {
+  RECT client = {};
+  GetClientRect(window, &client);
+  return std::to_string(client.right) + "x" + std::to_string(client.bottom);
+}
+
+int32_t SyncWhileMinimised(const OrvatAppHost& host, HWND main_window) {
+  Show(main_window);
+  const HWND view = host.view_window(host.context);
+  e2e::Report("VIEW_SHOWN %s", SizeOf(view).c_str());
+  SendMessageW(main_window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  e2e::Report("ICONIC %d", IsIconic(main_window) ? 1 : 0);
+  e2e::Report("VIEW_MINIMISED %s", SizeOf(view).c_str());
+  SendMessageW(main_window, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
+  e2e::Report("VIEW_AFTER_SYNC %s", SizeOf(view).c_str());
+  SendMessageW(main_window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  e2e::Report("VIEW_RESTORED %s", SizeOf(view).c_str());
+  e2e::Report("CLIENT_RESTORED %s", SizeOf(main_window).c_str());
+  return e2e::CloseTheHost(host);
+}
+
+int32_t Flood(const OrvatAppHost& host, HWND main_window, int count) {
+  Show(main_window);
+  wchar_t arguments[64];
+  swprintf(arguments, 64, L"%llx %d", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(main_window)),
+           count);
+  e2e::Report("POSTER_STARTED %d", StartHelper(L"lifetimes_flood_poster.exe", arguments) ? 1 : 0);
+  WaitForShutdown(host);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  e2e::Report("WATCHER_STARTED %d", StartHelper(L"lifetimes_exit_watch.exe",
+                                                std::to_wstring(GetCurrentProcessId()))
+                                        ? 1
+                                        : 0);
+  e2e::WaitUntilTheHostRuns(*host);
+  const FrameApiTable* api = e2e::FrameApi();
+  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
+  if (main_window == nullptr || host->argc < 1) {
+    e2e::Report("MAIN_WINDOW 0");
+    return e2e::CloseTheHost(*host);
+  }
+  const std::string scenario = host->argv[0];
+  if (scenario == "close-during-channel-drag") return CloseDuringChannelDrag(*host, main_window);
+  if (scenario == "close-during-table-drag") return CloseDuringTableDrag(*host, main_window, *api);
+  if (scenario == "second-drag") return SecondDrag(*host, main_window, *api);
+  if (scenario == "sync-while-minimised") return SyncWhileMinimised(*host, main_window);
+  if (scenario == "flood") return Flood(*host, main_window, host->argc > 1 ? std::atoi(host->argv[1]) : 10000);
+  e2e::Report("UNKNOWN_SCENARIO %s", scenario.c_str());
+  return e2e::CloseTheHost(*host);
+}

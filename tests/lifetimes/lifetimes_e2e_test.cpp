@@ -1,0 +1,108 @@
+// orvat.exe when things end or re-enter at the wrong moment: a close while a
+// drag's move loop runs, a second drag during the first, a resync while
+// minimised, a flood of commands from another process before a close. The
+// stand-in engine ends the process with a "flutter_windows:" line if the host
+// touches anything it has destroyed, so a clean exit 0 means none did.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+#include "e2e_report.h"
+#include "hex.h"
+#include "process_runner.h"
+
+namespace {
+
+// A hang is what these tests look for; this only bounds the wait for one.
+constexpr DWORD kRunTimeoutMs = 40000;
+
+const std::string kSuccessWithNull = HexOf(std::string("\x00\x00", 2));
+
+ProcessOutcome RunScenario(const std::wstring& arguments) {
+  return RunProcess(e2e::Testbed(L"lifetimes"), arguments, kRunTimeoutMs);
+}
+
+void ExpectCleanExit(const ProcessOutcome& outcome) {
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timed_out) << "orvat.exe did not exit\n" << outcome.out << outcome.err;
+  EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
+  EXPECT_EQ(outcome.err.find("flutter_windows:"), std::string::npos) << outcome.err;
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "WATCHER_STARTED"), "1");
+}
+
+// Milliseconds from the close to the process's end, as the app and the exit
+// watcher saw them; printed, not asserted.
+double CloseToExitMs(const ProcessOutcome& outcome) {
+  const double closed = std::stod(e2e::ReportedOnce(outcome.out, "CLOSE_POSTED_AT"));
+  const double exited = std::stod(e2e::ReportedOnce(outcome.out, "EXITED_AT"));
+  return exited - closed;
+}
+
+TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
+  struct Case {
+    const wchar_t* scenario;
+    const char* result_key;
+    std::string result;  // how the drag's caller was answered
+  };
+  const Case cases[] = {
+      // The engine is gone when the loop ends: the app's send is cancelled,
+      // and the plugin's late answer is dropped.
+      {L"close-during-channel-drag", "DRAG", "cancelled "},
+      {L"close-during-table-drag", "TABLE_DRAG", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.scenario, c.scenario + wcslen(c.scenario)));
+    const ProcessOutcome outcome = RunScenario(c.scenario);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+    ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
+    ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the drag's loop never ran";
+    EXPECT_EQ(e2e::ReportedOnce(outcome.out, c.result_key), c.result);
+    std::cout << "close to exit: " << CloseToExitMs(outcome) << " ms\n";
+  }
+}
+
+TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
+  const ProcessOutcome outcome = RunScenario(L"second-drag");
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "MOVE_LOOPS"), "1");
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERED_BEFORE_RELEASE"), "0")
+      << "a caller was answered while the loop still ran";
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "EXTRA_RELEASE"), "<missing>")
+      << "one release did not end the drag: a second loop ran inside the first";
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "FIRST"), "replied " + kSuccessWithNull);
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "SECOND"), "replied " + kSuccessWithNull);
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG"), "1");
+  // The channel's callers in the order they asked, the first one first...
+  const std::vector<std::string> answers = e2e::Reported(outcome.out, "ANSWER");
+  ASSERT_EQ(answers.size(), 2u) << outcome.out;
+  EXPECT_NE(answers[0].find(HexOf("first")), std::string::npos) << answers[0];
+  EXPECT_NE(answers[1].find(HexOf("second")), std::string::npos) << answers[1];
+  // ...and the table's caller, who asked last, after both.
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERS_WHEN_TABLE_RETURNED"), "2");
+}
+
+TEST(ResyncWhileMinimised, KeepsTheViewsSizeUntilTheWindowIsRestored) {
+  const ProcessOutcome outcome = RunScenario(L"sync-while-minimised");
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "ICONIC"), "1");
+  const std::string shown = e2e::ReportedOnce(outcome.out, "VIEW_SHOWN");
+  ASSERT_NE(shown, "0x0");
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "VIEW_MINIMISED"), shown);
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "VIEW_AFTER_SYNC"), shown);
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "VIEW_RESTORED"),
+            e2e::ReportedOnce(outcome.out, "CLIENT_RESTORED"));
+}
+
+TEST(AFloodOfCommandsFromAnotherProcess, DoesNotKeepACloseWaiting) {
+  const ProcessOutcome outcome = RunScenario(L"flood 10000");
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "POSTER_STARTED"), "1");
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "POSTED"), "10000");
+  std::cout << "close to exit after 10,000 commands: " << CloseToExitMs(outcome) << " ms\n";
+}
+
+}  // namespace
