@@ -72,6 +72,7 @@ class SenderRun {
   }
 
   void Stop() { controller_.reset(); }
+  bool stopped() const { return controller_ == nullptr; }
 
  private:
   std::unique_ptr<flutter::FlutterViewController> controller_;
@@ -179,6 +180,105 @@ TEST(MethodChannel, RemovingTheHandlerLeavesTheChannelAnsweringEmpty) {
   EXPECT_EQ(handler_calls, 0);
 }
 
+// Notes whether the function that holds it was destroyed while it ran: what
+// a handler or delegate that changes what is running it would meet.
+class RunWatch {
+ public:
+  struct Token {
+    explicit Token(RunWatch* watch) : watch(watch) {}
+    ~Token() {
+      if (watch->running) watch->destroyed_while_running = true;
+    }
+    RunWatch* watch;
+  };
+  std::shared_ptr<Token> token() { return std::make_shared<Token>(this); }
+
+  bool running = false;
+  bool destroyed_while_running = false;
+};
+
+TEST(MethodChannel, AHandlerThatReplacesOrClearsItselfRunsToItsEnd) {
+  struct Case {
+    const char* name;
+    bool replace;  // or clear
+    std::vector<std::string> replies;
+  };
+  const Case cases[] = {
+      {"replaced", true, {"0000", Hex(Codec().EncodeErrorEnvelope("NEW", "", nullptr))}},
+      {"cleared", false, {"0000", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SenderRun run({{kMethodsChannel, Call("first")}, {kMethodsChannel, Call("second")}});
+    flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+    RunWatch watch;
+    channel.SetMethodCallHandler([&, token = watch.token()](const flutter::MethodCall&,
+                                                         std::unique_ptr<flutter::MethodResult> result) {
+      watch.running = true;
+      if (c.replace) {
+        channel.SetMethodCallHandler(
+            [](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> later) {
+              later->Error("NEW");
+            });
+      } else {
+        channel.SetMethodCallHandler(nullptr);
+      }
+      // Still this handler's own state, after the change.
+      EXPECT_EQ(token->watch, &watch);
+      result->Success();
+      watch.running = false;
+    });
+    EXPECT_EQ(run.Run(), c.replies);
+    EXPECT_FALSE(watch.destroyed_while_running);
+  }
+}
+
+TEST(MethodChannel, AnswersGivenAfterTheEngineIsGoneAreDropped) {
+  struct Case {
+    const char* name;
+    bool explicit_answer;  // or the automatic one when the result is released
+  };
+  for (const Case& c : {Case{"answered", true}, Case{"released unanswered", false}}) {
+    SCOPED_TRACE(c.name);
+    SenderRun run({{kMethodsChannel, Call("kept")}});
+    flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
+        ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("LatePlugin"));
+    flutter::MethodChannel channel(registrar->messenger(), kMethodsChannel, &Codec());
+    std::unique_ptr<flutter::MethodResult> unanswered;
+    channel.SetMethodCallHandler(
+        [&](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> result) {
+          unanswered = std::move(result);
+        });
+    ASSERT_TRUE(PumpMessagesUntil([&] { return unanswered != nullptr; }));
+    run.Stop();
+    // The stand-in ends the process if this reaches the engine it destroyed.
+    if (c.explicit_answer) unanswered->Success();
+    unanswered.reset();
+  }
+}
+
+TEST(MethodChannel, AHandlerThatEndsTheEngineRunsToItsEndAndItsAnswerIsDropped) {
+  SenderRun run({{kMethodsChannel, Call("close")}});
+  // On a registrar's messenger, which the engine's end destroys with the
+  // registrar and every handler installed through it.
+  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
+      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("ClosingPlugin"));
+  auto channel = std::make_unique<flutter::MethodChannel>(registrar->messenger(), kMethodsChannel,
+                                                          &Codec());
+  RunWatch watch;
+  channel->SetMethodCallHandler([&, token = watch.token()](
+                                    const flutter::MethodCall&,
+                                    std::unique_ptr<flutter::MethodResult> result) {
+    watch.running = true;
+    run.Stop();
+    EXPECT_EQ(token->watch, &watch);
+    result->Success();
+    watch.running = false;
+  });
+  ASSERT_TRUE(PumpMessagesUntil([&] { return run.stopped(); }));
+  EXPECT_FALSE(watch.destroyed_while_running);
+}
+
 // A plugin that notes its own end and, like real plugins, still talks to
 // its messenger while it is destroyed.
 struct LifecycleProbe : flutter::Plugin {
@@ -250,6 +350,96 @@ TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
   offered.clear();
   EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0), std::optional<LRESULT>(22));
   EXPECT_EQ(offered, (std::vector<int>{2}));
+}
+
+TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileTheyRun) {
+  SenderRun run({});
+  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
+      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("ReentrantPlugin"));
+  flutter::FlutterViewController& controller = run.controller();
+  HWND view = controller.view()->GetNativeWindow();
+  std::vector<std::string> offered;
+  RunWatch watch;
+  int first = 0;
+  int second = 0;
+  first = registrar->RegisterTopLevelWindowProcDelegate(
+      [&, token = watch.token()](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        watch.running = true;
+        offered.push_back("first");
+        registrar->UnregisterTopLevelWindowProcDelegate(first);
+        registrar->UnregisterTopLevelWindowProcDelegate(second);
+        registrar->RegisterTopLevelWindowProcDelegate(
+            [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+              offered.push_back("added");
+              return 33;
+            });
+        EXPECT_EQ(token->watch, &watch);
+        watch.running = false;
+        return std::nullopt;
+      });
+  second = registrar->RegisterTopLevelWindowProcDelegate(
+      [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        offered.push_back("second");
+        return 22;
+      });
+
+  // Unregistered during the walk: not offered even this message; registered
+  // during it: offered from the next one.
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER, 0, 0), std::nullopt);
+  EXPECT_EQ(offered, (std::vector<std::string>{"first"}));
+  EXPECT_FALSE(watch.destroyed_while_running);
+  offered.clear();
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER, 0, 0), std::optional<LRESULT>(33));
+  EXPECT_EQ(offered, (std::vector<std::string>{"added"}));
+}
+
+TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
+  SenderRun run({});
+  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
+      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("EndingPlugin"));
+  HWND view = run.controller().view()->GetNativeWindow();
+  flutter::FlutterViewController* controller = &run.controller();
+  std::vector<std::string> offered;
+  RunWatch watch;
+  registrar->RegisterTopLevelWindowProcDelegate(
+      [&, token = watch.token()](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        watch.running = true;
+        offered.push_back("ending");
+        run.Stop();
+        EXPECT_EQ(token->watch, &watch);
+        watch.running = false;
+        return std::nullopt;
+      });
+  registrar->RegisterTopLevelWindowProcDelegate(
+      [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        offered.push_back("after");
+        return 1;
+      });
+  // The controller goes inside the call, as a window that closes would take
+  // it; nothing of the ended registrar is touched afterwards.
+  (void)controller->HandleTopLevelWindowProc(view, WM_USER, 0, 0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"ending"}));
+  EXPECT_FALSE(watch.destroyed_while_running);
+}
+
+TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
+  ProjectPaths project(L"data");
+  StderrCapture errors;
+  flutter::FlutterViewController controller(200, 100, project);
+  EXPECT_EQ(controller.view(), nullptr);
+  flutter::FlutterEngine* engine = controller.engine();
+  ASSERT_NE(engine, nullptr);
+  // The stand-in ends the process if any of these reaches the engine that
+  // the refusal destroyed.
+  engine->ReloadSystemFonts();
+  EXPECT_EQ(engine->GetRegistrarForPlugin("AfterRefusal"), nullptr);
+  engine->messenger()->SetMessageHandler(
+      "after/refusal", [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
+  engine->messenger()->Send("after/refusal", nullptr, 0);
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(nullptr, WM_FONTCHANGE, 0, 0), std::nullopt);
+  EXPECT_EQ(errors.text(),
+            "Failed to create view controller.\n"
+            "Cannot get plugin registrar on an engine that isn't running; call Run first.\n");
 }
 
 }  // namespace
