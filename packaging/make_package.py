@@ -13,6 +13,7 @@ certificate is neither self-signed nor issued by one the system trusts.
 Without a PFX, the test certificate in --test-certificate-dir (made on first
 use); its public part is written beside the package as Orvat-test.cer, with
 the steps to trust it.
+Prints the package's path, then those of the test certificate and its steps.
 """
 import argparse
 import json
@@ -93,15 +94,15 @@ def make_package(args):
         signer.verify(signed)
         os.replace(signed, out)
 
-    test_files = (out.parent / TEST_CER, out.parent / TEST_STEPS)
+    test_files = [out.parent / TEST_CER, out.parent / TEST_STEPS]
     if isinstance(signer, TestCertificate):
         signer.export_public(test_files[0])
         test_files[1].write_text(TEST_STEPS_TEXT.format(
             package=out.name, cer=TEST_CER, name=values['PACKAGE_NAME']))
-    else:
-        for stale in test_files:  # they belong to a test-signed package
-            stale.unlink(missing_ok=True)
-    return out
+        return [out] + test_files
+    for stale in test_files:  # they belong to a test-signed package
+        stale.unlink(missing_ok=True)
+    return [out]
 
 
 def main():
@@ -114,11 +115,11 @@ def main():
     parser.add_argument('--password-file')
     args = parser.parse_args()
     try:
-        out = make_package(args)
+        written = make_package(args)
     except (PayloadError, ManifestError, SigningError, OSError) as error:
         print(f'make_package: {error}', file=sys.stderr)
         return 1
-    print(out)
+    print('\n'.join(map(str, written)))
     return 0
 
 

@@ -11,6 +11,10 @@
 # ORVAT_BUILD_DIR picks another build tree than the mingw preset's; dist/ is
 # then inside it.
 set -euo pipefail
+# The build runs the packer elsewhere: files named relative to here stay found.
+for name in ORVAT_SIGN_PFX ORVAT_SIGN_CA_FILE; do
+  if [ -n "${!name:-}" ]; then export "$name=$(realpath "${!name}")"; fi
+done
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh package
 
@@ -22,6 +26,5 @@ else
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build"
+# dist/ and what it holds are built first; the packer prints what it wrote.
 cmake --build "$build" --target msix
-echo "package: $PWD/$build/package/Orvat.msix"

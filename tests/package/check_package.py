@@ -50,7 +50,8 @@ LOGOS = {
         (310, 150),
 }
 EXECUTABLE = 'orvat.exe'
-SHARED_FORMATS = {'Text', 'Uri', 'StorageItems'}     # what the share intake reads
+# What the share intake reads: text, a URI (one format, two names), files.
+SHARED_FORMATS = {'Text', 'Uri', 'WebLink', 'StorageItems'}
 MIN_WINDOWS = (10, 0, 19041, 0)                      # share activation of desktop apps
 
 
@@ -66,6 +67,17 @@ class Check:
 
 def decoded(zip_name):
     return urllib.parse.unquote(zip_name, encoding='utf-8', errors='strict')
+
+
+def part_bytes(raw, info):
+    """A part's bytes read from the package's own bytes, without the CRC check
+    of the zip reader (that one stands apart), so that one damaged part does
+    not hide the other checks."""
+    start = local_header(raw, info)[1]
+    stored = raw[start:start + info.compress_size]
+    if info.compress_type == zipfile.ZIP_DEFLATED:
+        return zlib.decompressobj(-15).decompress(stored)
+    return stored
 
 
 def local_header(raw, info):
@@ -85,7 +97,7 @@ def check_block_map(check, package, raw, entries):
         info = entries.get(name)
         if not check.that(info is not None, f'block map names {name}, which is not in the package'):
             continue
-        data = package.read(info)
+        data = part_bytes(raw, info)
         check.that(int(element.get('Size')) == len(data), f'{name}: block map size')
         header_length, offset = local_header(raw, info)
         check.that(int(element.get('LfhSize')) == header_length, f'{name}: LfhSize')
@@ -162,7 +174,7 @@ def signer_publisher(check, package):
     return re.sub(r'(^|, )ST=', r'\1S=', leaves[0])
 
 
-def check_manifest(check, package, entries, version):
+def check_manifest(check, package, raw, entries, version):
     root = ET.fromstring(package.read(MANIFEST))
     identity = root.find('m:Identity', NS)
     check.that(identity is not None and re.fullmatch(r'[-.A-Za-z0-9]{3,50}', identity.get('Name', '')),
@@ -210,7 +222,8 @@ def check_manifest(check, package, entries, version):
         name = value.replace('\\', '/')
         logos.add(name)
         if check.that(name in entries, f'{name} is not in the package'):
-            check.that(png_size(package.read(entries[name])) == size, f'{name}: not {size} pixels')
+            check.that(png_size(part_bytes(raw, entries[name])) == size,
+                       f'{name}: not {size} pixels')
     return logos
 
 
@@ -218,7 +231,8 @@ def check_package(path, dist, version):
     check = Check()
     raw = Path(path).read_bytes()
     with zipfile.ZipFile(path) as package:
-        check.that(package.testzip() is None, 'a part fails its CRC')
+        damaged = package.testzip()
+        check.that(damaged is None, f'{damaged} fails its CRC')
         infos = package.infolist()
         entries = {decoded(info.filename): info for info in infos}
         check.that(len(entries) == len(infos), 'two parts of one name')
@@ -227,9 +241,9 @@ def check_package(path, dist, version):
         dist_files = {p.relative_to(dist).as_posix(): p for p in Path(dist).rglob('*') if p.is_file()}
         for name, file in dist_files.items():
             if check.that(name in entries, f'{name} of dist is not in the package'):
-                check.that(package.read(entries[name]) == file.read_bytes(),
+                check.that(part_bytes(raw, entries[name]) == file.read_bytes(),
                            f'{name} differs from dist')
-        logos = check_manifest(check, package, entries, version) or set()
+        logos = check_manifest(check, package, raw, entries, version) or set()
         extra = set(entries) - set(dist_files) - logos - NOT_IN_BLOCK_MAP - {MANIFEST}
         check.that(not extra, f'parts that are neither dist files nor the package\'s own: {extra}')
         check_block_map(check, package, raw, entries)

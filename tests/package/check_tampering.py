@@ -7,39 +7,57 @@ expects osslsigncode's verify and the package checker to say what each must.
 """
 import argparse
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import zipfile
+import zlib
+from collections import namedtuple
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 CHECKER = HERE / 'check_package.py'
 KEY, CERTIFICATE = 'orvat-test.key', 'orvat-test.crt'
 
-# name, the part whose byte changes (None: nothing in the package changes),
-# signed again afterwards, a file added to dist, and the verdicts expected
-# from verify and from the checker.
+Case = namedtuple('Case', 'name part crc_too sign_again add_to_dist verify_passes fault')
+# part: whose byte changes (None: nothing in the package); crc_too: its CRC is
+# made to match again; fault: what the checker must report (None: it passes).
 CASES = [
-    ('untouched copy', None, False, False, True, True),
-    ('a byte of the compressed executable', 'orvat.exe', False, False, False, False),
-    ('a byte of a stored logo', 'Assets/StoreLogo.png', False, False, False, False),
-    # The signature covers the bytes as they are; only the checker sees that
-    # a part no longer matches its block hashes.
-    ('a changed executable, signed again', 'orvat.exe', True, False, True, False),
-    ('dist has a file the package lacks', None, False, True, True, False),
+    Case('untouched copy', None, False, False, False, True, None),
+    Case('a byte of the compressed executable', 'orvat.exe', False, False, False, False,
+         'orvat.exe: hash of block'),
+    Case('a byte of a stored logo', 'Assets/StoreLogo.png', False, False, False, False,
+         'Assets/StoreLogo.png: hash of block 0'),
+    # The signature covers the bytes as they are: signed again, a changed part
+    # passes verify, and only the block hashes (and dist) tell.
+    Case('a changed executable, signed again', 'orvat.exe', False, True, False, True,
+         'orvat.exe differs from dist'),
+    Case('a logo changed with its CRC, signed again', 'Assets/StoreLogo.png', True, True, False,
+         True, 'Assets/StoreLogo.png: hash of block 0'),
+    Case('dist has a file the package lacks', None, False, False, True, True,
+         'data/added.txt of dist is not in the package'),
 ]
 
 
-def flip_byte(package, part):
-    """Changes one byte in the middle of the part's data as it is stored."""
+def flip_byte(package, part, crc_too):
+    """Changes one byte in the middle of the part's data as it is stored and,
+    with `crc_too`, writes the changed data's CRC where the zip keeps it (for
+    a stored part only: then the data is the file)."""
     with zipfile.ZipFile(package) as archive:
         info = archive.getinfo(part)
     data = bytearray(package.read_bytes())
-    name_length = int.from_bytes(data[info.header_offset + 26:info.header_offset + 28], 'little')
-    extra_length = int.from_bytes(data[info.header_offset + 28:info.header_offset + 30], 'little')
+    name_length, extra_length = struct.unpack_from('<HH', data, info.header_offset + 26)
     start = info.header_offset + 30 + name_length + extra_length
     data[start + info.compress_size // 2] ^= 0x10
+    if crc_too:
+        crc = struct.pack('<I', zlib.crc32(data[start:start + info.compress_size]))
+        end = start + info.compress_size
+        data[end + 4:end + 8] = crc                                   # data descriptor
+        central = data.index(b'PK\x01\x02', end)
+        while data[central + 46:central + 46 + len(info.filename)] != info.filename.encode():
+            central = data.index(b'PK\x01\x02', central + 4)
+        data[central + 16:central + 20] = crc                         # central directory
     package.write_bytes(data)
 
 
@@ -57,42 +75,44 @@ def main():
     certificate = args.certificate_dir / CERTIFICATE
 
     failures = 0
-    for name, part, sign_again, add_to_dist, verify_passes, checker_passes in CASES:
+    for case in CASES:
         with tempfile.TemporaryDirectory() as scratch:
             scratch = Path(scratch)
             package = scratch / 'Orvat.msix'
             shutil.copyfile(args.package, package)
             dist = args.dist
-            if add_to_dist:
+            if case.add_to_dist:
                 dist = scratch / 'dist'
                 shutil.copytree(args.dist, dist)
                 (dist / 'data' / 'added.txt').write_text('not packed\n')
-            if part:
-                flip_byte(package, part)
-            if sign_again:
+            if case.part:
+                flip_byte(package, case.part, case.crc_too)
+            if case.sign_again:
                 resigned = scratch / 'resigned.msix'
                 signing = run(['osslsigncode', 'sign', '-certs', str(certificate),
                                '-key', str(args.certificate_dir / KEY), '-n', 'Orvat',
                                '-in', str(package), '-out', str(resigned)])
                 if signing.returncode != 0:
-                    print(f'FAIL {name}: signing again failed\n{signing.stdout}{signing.stderr}')
+                    print(f'FAIL {case.name}: signing again failed\n{signing.stdout}{signing.stderr}')
                     failures += 1
                     continue
                 package = resigned
             verify = run(['osslsigncode', 'verify', '-CAfile', str(certificate), '-in', str(package)])
             checker = run([sys.executable, str(CHECKER), str(package), '--dist', str(dist),
                            '--version', args.version])
-            verdicts = (verify.returncode == 0, checker.returncode == 0)
-            if verdicts == (verify_passes, checker_passes):
-                found = next((line for line in checker.stdout.splitlines()
-                              if line.startswith('FAULT')), '')
-                print(f'ok   {name}: verify {"passes" if verdicts[0] else "fails"}, '
-                      f'checker {"passes" if verdicts[1] else "fails"} {found}')
+            faults = [line for line in checker.stdout.splitlines() if line.startswith('FAULT')]
+            verify_passes = verify.returncode == 0
+            checker_as_expected = (checker.returncode == 0 and not faults if case.fault is None
+                                   else checker.returncode != 0
+                                   and any(case.fault in fault for fault in faults))
+            if verify_passes == case.verify_passes and checker_as_expected:
+                print(f'ok   {case.name}: verify {"passes" if verify_passes else "fails"}; '
+                      f'checker: {"; ".join(faults) or "passes"}')
                 continue
             failures += 1
-            print(f'FAIL {name}: verify passed={verdicts[0]} (expected {verify_passes}), '
-                  f'checker passed={verdicts[1]} (expected {checker_passes})')
-            print(verify.stdout[-800:] + verify.stderr[-400:] + checker.stdout[-800:])
+            print(f'FAIL {case.name}: verify passed={verify_passes} (expected '
+                  f'{case.verify_passes}); checker expected to report {case.fault!r}')
+            print(verify.stdout[-800:] + verify.stderr[-400:] + checker.stdout[-1500:])
     print(f'{len(CASES) - failures} passed, {failures} failed')
     return 1 if failures else 0
 

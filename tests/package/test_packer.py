@@ -25,6 +25,7 @@ from package_parts import PayloadError, check_payload, zip_name  # noqa: E402
 from package_zip import content_types_xml, write_package  # noqa: E402
 
 MAKE_PACKAGE = PACKAGING / 'make_package.py'
+DRAW_LOGOS = HERE.parent.parent / 'scripts' / 'make_icon.py'
 CHECKER = HERE / 'check_package.py'
 VALUES = {'PACKAGE_NAME': 'Orvat.Desktop', 'VERSION': '1.2.3.4', 'DISPLAY_NAME': 'Orvat',
           'PUBLISHER_DISPLAY_NAME': 'Orvat', 'DESCRIPTION': 'Orvat for Windows',
@@ -136,6 +137,19 @@ class ManifestValues(unittest.TestCase):
                     publisher_from_subject(subject)
 
 
+class Logos(unittest.TestCase):
+    def test_drawn_the_same_on_every_run(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            runs = [Path(scratch) / str(n) for n in range(2)]
+            for folder in runs:
+                subprocess.run([sys.executable, str(DRAW_LOGOS), '--package-assets', str(folder)],
+                               check=True, capture_output=True)
+            names = sorted(p.name for p in runs[0].iterdir())
+            self.assertEqual(len(names), 4)
+            for name in names:
+                self.assertEqual((runs[0] / name).read_bytes(), (runs[1] / name).read_bytes(), name)
+
+
 def awkward_dist(root):
     """A dist folder with what the package format makes hard: names to encode,
     an empty file, a file of several blocks, a file without an extension, an
@@ -183,7 +197,8 @@ class WholePackages(unittest.TestCase):
         out = self.scratch / 'out' / 'Orvat.msix'
         first = self.make(out)
         self.assertEqual(first.returncode, 0, first.stderr)
-        self.assertEqual(first.stdout.strip(), str(out))
+        self.assertEqual(first.stdout.splitlines(), [str(out.parent / name) for name in (
+            'Orvat.msix', 'Orvat-test.cer', 'Orvat-test-certificate.txt')])
         self.check(out)
         with zipfile.ZipFile(out) as package:
             self.assertIn('data/flutter_assets/caf%C3%A9%20%E2%98%95.txt', package.namelist())
