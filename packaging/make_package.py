@@ -81,7 +81,8 @@ def make_package(args):
 
     out = Path(args.out)
     out.parent.mkdir(parents=True, exist_ok=True)
-    with tempfile.TemporaryDirectory() as scratch:
+    # Beside the package, so that the signed file moves into place whole.
+    with tempfile.TemporaryDirectory(dir=out.parent, prefix='.packing-') as scratch:
         assets = draw_assets(Path(scratch) / ASSETS_FOLDER)
         check_payload(list(dist) + list(assets))
         files = {**dist, **assets}
@@ -116,7 +117,8 @@ def main():
     args = parser.parse_args()
     try:
         written = make_package(args)
-    except (PayloadError, ManifestError, SigningError, OSError) as error:
+    except (PayloadError, ManifestError, SigningError, OSError,
+            subprocess.CalledProcessError) as error:
         print(f'make_package: {error}', file=sys.stderr)
         return 1
     print('\n'.join(map(str, written)))
