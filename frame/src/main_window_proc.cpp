@@ -101,6 +101,36 @@ bool FrameCommandQueued(HWND window) noexcept {
                       PM_NOREMOVE | PM_NOYIELD) != 0;
 }
 
+UINT DeferredResyncMessage() noexcept {
+  static const UINT message = RegisterWindowMessageW(L"OrvatFrameDeferredResync");
+  return message;
+}
+
+// A resync is two forced view resizes. One asked for with more window
+// commands queued behind it waits for the end of the queue, where it sees
+// the final size; the ones asked for meanwhile join it, so a burst of
+// commands gets one resync however often it asks. Alone, it runs at once.
+void RequestResync(HWND window) noexcept {
+  if (!FrameCommandQueued(window)) {
+    frameState.syncPending = 0;
+    SyncContentViewSize();
+    return;
+  }
+  if (frameState.syncPending == 0 &&
+      PostMessageW(window, DeferredResyncMessage(), 0, 0) == FALSE) {
+    SyncContentViewSize();
+    return;
+  }
+  frameState.syncPending = 1;
+}
+
+void CarryOutDeferredResync() noexcept {
+  if (frameState.syncPending != 0) {
+    frameState.syncPending = 0;
+    SyncContentViewSize();
+  }
+}
+
 void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
   const DecodedFrameCommand command = DecodeFrameCommand(code, lParam, ProcessHeapBlockSize);
   switch (command.action) {
@@ -116,16 +146,10 @@ void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
       FreeProcessHeapBlock(command.titleRequest);
       break;
     case FrameCommandAction::kSyncContent:
-      frameState.syncPending = 1;
+      RequestResync(window);
       break;
     case FrameCommandAction::kIgnore:
       break;
-  }
-  // A resync is two forced view resizes; a burst of commands that asks for
-  // it many times gets it once, after the burst, when it sees the final size.
-  if (frameState.syncPending != 0 && !FrameCommandQueued(window)) {
-    frameState.syncPending = 0;
-    SyncContentViewSize();
   }
 }
 
@@ -172,6 +196,10 @@ LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, L
   }
   if (message == MoveLoopEndedMessage()) {
     RunMoveLoopCompletions(wParam);
+    return 0;
+  }
+  if (message == DeferredResyncMessage()) {
+    CarryOutDeferredResync();
     return 0;
   }
   return DefSubclassProc(window, message, wParam, lParam);
