@@ -21,6 +21,11 @@ UINT WINAPI DefaultDpiForWindow(HWND window) noexcept;
 // functions touch from any thread are atomics: each is one whole 32-bit (or
 // pointer) value, and no ordering between them is needed.
 struct FrameState {
+  // Back to the state before static initialisation: no table, no hook, no
+  // windows, no limits, every flag clear. For tests, which then run the
+  // start-up steps again; the process itself never goes back.
+  void Reset() noexcept;
+
   const FrameApiTable* savedApiTable = nullptr;
   std::atomic<HWND> mainWindow{nullptr};
   HWND contentView = nullptr;

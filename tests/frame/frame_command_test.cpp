@@ -167,6 +167,61 @@ TEST_F(FrameCommandTest, SyncResizesTheViewOnlyOnceItExists) {
   EXPECT_TRUE(SequenceIs(kViewSynced));
 }
 
+TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
+  const HWND mainWindow = CreateMainWindow();
+  CreateViewWindow(mainWindow);
+  SetClientSize(mainWindow, 400, 300);
+  PumpMessages();
+  Recorder().Flush();
+  auto post = [&](WPARAM code, const void* lParam) {
+    PostMessageW(mainWindow, WM_FRAME_COMMAND, code, reinterpret_cast<LPARAM>(lParam));
+  };
+  for (int i = 0; i < 50; ++i) post(FRAME_CMD_SYNC_CONTENT, nullptr);
+  // A position change among the requests still runs in its place.
+  const FramePositionRequest* request =
+      NewPositionRequest(20, 30, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  post(FRAME_CMD_SET_POSITION, request);
+  for (int i = 0; i < 50; ++i) post(FRAME_CMD_SYNC_CONTENT, nullptr);
+  PumpMessages();
+
+  RECT client;
+  GetClientRect(mainWindow, &client);
+  const ExpectedSequence kMovedThenOneResync = {
+      {Seen::kMainProc, WM_WINDOWPOSCHANGED},
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right + 1, client.bottom + 1)},
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)},
+  };
+  EXPECT_TRUE(SequenceIs(kMovedThenOneResync));
+  EXPECT_FALSE(IsLiveBlock(request));
+
+  // Alone, a request is served at once, before the send returns.
+  SetClientSize(mainWindow, 350, 250);
+  Recorder().Flush();
+  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
+  const ExpectedSequence kServedAtOnce = {
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
+  };
+  EXPECT_TRUE(SequenceIs(kServedAtOnce));
+}
+
+TEST_F(FrameCommandTest, SyncLeavesTheViewOfAMinimisedWindowAlone) {
+  const HWND mainWindow = CreateMainWindow();
+  const HWND view = CreateViewWindow(mainWindow);
+  SetClientSize(mainWindow, 400, 300);
+  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
+  ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
+  SendMessageW(mainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(mainWindow));
+  Recorder().Flush();
+  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
+  EXPECT_TRUE(SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
+  RECT kept;
+  GetClientRect(view, &kept);
+  EXPECT_EQ(kept.right, 400);
+  EXPECT_EQ(kept.bottom, 300);
+}
+
 TEST_F(FrameCommandTest, OtherCodesDoNothingAndFreeNothing) {
   const HWND mainWindow = CreateMainWindow();
   const RECT before = RectOf(mainWindow);
@@ -302,7 +357,11 @@ std::wstring Hex(const void* value) {
 
 bool ProcessEnded(void* process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
 
-TEST_F(FrameCommandTest, AnotherProcessCannotMakeTheHostReadOrFreeWhatItChooses) {
+// What the check of a request block can promise: null, stack, interior, foreign
+// and unmapped addresses from another process are ignored, never read past
+// their end nor freed. It cannot stop a sender that names a live block of this
+// heap from having it used and freed; window messages carry no sender.
+TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsThem) {
   const HWND mainWindow = CreateMainWindow(10, 10, 500, 600);
   SetWindowTextW(mainWindow, L"Orvat");
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "frame_command_decode.h"
+#include "process_heap_block.h"
 #include "size_limits.h"
 #include "size_move_state.h"
 #include "window_centring.h"
@@ -260,6 +261,51 @@ TEST_F(DecodeFrameCommandTest, CodesOtherThanTheThreeAreIgnored) {
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(c.code, c.lParam).action, c.expected) << "code " << c.code;
   }
+}
+
+TEST(ReadablePrivateMemory, OnlyCommittedReadableMemoryOfTheProcessCounts) {
+  struct Case {
+    const char* name;
+    DWORD state;
+    DWORD type;
+    DWORD protect;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"heap memory", MEM_COMMIT, MEM_PRIVATE, PAGE_READWRITE, true},
+      {"read-only", MEM_COMMIT, MEM_PRIVATE, PAGE_READONLY, true},
+      {"executable and readable", MEM_COMMIT, MEM_PRIVATE, PAGE_EXECUTE_READWRITE, true},
+      {"guard page", MEM_COMMIT, MEM_PRIVATE, PAGE_READWRITE | PAGE_GUARD, false},
+      {"no access", MEM_COMMIT, MEM_PRIVATE, PAGE_NOACCESS, false},
+      {"execute only", MEM_COMMIT, MEM_PRIVATE, PAGE_EXECUTE, false},
+      {"reserved", MEM_RESERVE, MEM_PRIVATE, 0, false},
+      {"free", MEM_FREE, 0, PAGE_NOACCESS, false},
+      {"an image", MEM_COMMIT, MEM_IMAGE, PAGE_READONLY, false},
+      {"a mapped file", MEM_COMMIT, MEM_MAPPED, PAGE_READWRITE, false},
+  };
+  for (const Case& c : cases) {
+    MEMORY_BASIC_INFORMATION region = {};
+    region.State = c.state;
+    region.Type = c.type;
+    region.Protect = c.protect;
+    EXPECT_EQ(IsReadablePrivateRegion(region), c.readable) << c.name;
+  }
+
+  // And the walk over real memory, across the end of a region.
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const SIZE_T page = system.dwPageSize;
+  auto* pages = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS));
+  ASSERT_NE(pages, nullptr);
+  ASSERT_NE(VirtualAlloc(pages, page, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_TRUE(IsReadablePrivateMemory(pages, page));
+  EXPECT_TRUE(IsReadablePrivateMemory(pages + page - 16, 16));
+  EXPECT_FALSE(IsReadablePrivateMemory(pages + page - 16, 17)) << "one byte into the reserved page";
+  EXPECT_FALSE(IsReadablePrivateMemory(pages + page, 1));
+  EXPECT_FALSE(IsReadablePrivateMemory(reinterpret_cast<void*>(16), 1));
+  EXPECT_FALSE(IsReadablePrivateMemory(reinterpret_cast<void*>(~uintptr_t{0} - 4), 8)) << "wraps";
+  VirtualFree(pages, 0, MEM_RELEASE);
+  EXPECT_FALSE(ProcessHeapBlockSize(pages + 16).has_value()) << "released memory is no block";
 }
 
 }  // namespace

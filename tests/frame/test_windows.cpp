@@ -87,18 +87,8 @@ SIZE LastCreateSize() { return lastCreateSize; }
 void ResetFrameController() {
   // Harmless when the hook has already removed itself.
   UnhookWindowsHookEx(frameState.creationHook);
-  frameState.mainWindow = nullptr;
-  frameState.contentView = nullptr;
-  frameState.creationHook = nullptr;
-  frameState.minimizing = 0;
-  frameState.inSizeMove = 0;
-  frameState.dpiChangedInSizeMove = 0;
-  frameState.minWidth = 0;
-  frameState.minHeight = 0;
-  frameState.maxWidth = 0;
-  frameState.maxHeight = 0;
-  frameState.showPermitted = 0;
-  frameState.maximizedInset = 0;
+  frameState.Reset();
+  CaptureFrameApiTable();
   FrameControllerStartup();
 }
 
