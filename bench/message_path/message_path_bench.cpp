@@ -16,7 +16,7 @@
 
 #include "bench_clock.h"
 #include "host/flutter_window.h"
-#include "host/project_paths.h"
+#include "base/project_paths.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ FlutterEngine::FlutterEngine(const ProjectPaths& project) {
   properties.dart_entrypoint = project.entry_function_name.c_str();
   properties.dart_entrypoint_argc = static_cast<int>(arguments.size());
   properties.dart_entrypoint_argv = arguments.empty() ? nullptr : arguments.data();
-  properties.gpu_preference = project.engine_options[0];
-  properties.ui_thread_policy = project.engine_options[1];
+  properties.gpu_preference = project.engine_options.gpu_preference;
+  properties.ui_thread_policy = project.engine_options.ui_thread_policy;
 
   engine_ = FlutterDesktopEngineCreate(&properties);
   messenger_ = std::make_unique<BinaryMessengerImpl>(FlutterDesktopEngineGetMessenger(engine_));

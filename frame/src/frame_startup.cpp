@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include "base/proc_address.h"
+#include "base/system_error.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "window_class_match.h"
@@ -14,17 +16,23 @@ namespace {
 // GetDpiForWindow arrived with Windows 10 version 1607.
 constexpr char kDpiForWindowExport[] = "GetDpiForWindow";
 
+void Subclass(HWND window, SUBCLASSPROC procedure) noexcept {
+  if (!SetWindowSubclass(window, procedure, kFrameSubclassId, 0)) {
+    orvat::ReportSystemFailure("SetWindowSubclass", GetLastError());
+  }
+}
+
 void CaptureWindow(HWND window, CapturedWindow kind) noexcept {
   // The handle goes in first, so the procedure finds its window in the state
   // from its very first message.
   switch (kind) {
     case CapturedWindow::kMainWindow:
       frameState.mainWindow.store(window, std::memory_order_relaxed);
-      SetWindowSubclass(window, FrameMainWindowProc, kFrameSubclassId, 0);
+      Subclass(window, FrameMainWindowProc);
       break;
     case CapturedWindow::kContentView:
       frameState.contentView = window;
-      SetWindowSubclass(window, FrameContentViewProc, kFrameSubclassId, 0);
+      Subclass(window, FrameContentViewProc);
       break;
     case CapturedWindow::kNone:
       break;
@@ -46,17 +54,19 @@ void CaptureFrameApiTable() noexcept { frameState.savedApiTable = bitsdojo_windo
 
 void FrameControllerStartup() noexcept {
   frameState.started = 1;
-  // The module reference is kept for the life of the process.
-  if (const HMODULE user32 = LoadLibraryA("User32.dll")) {
-    if (const FARPROC found = GetProcAddress(user32, kDpiForWindowExport)) {
-      frameState.dpiApiAvailable = 1;
-      // Through the generic function type, which converts to any other without a warning.
-      frameState.getDpiForWindow =
-          reinterpret_cast<DpiForWindowFn>(reinterpret_cast<void (*)()>(found));
-    }
+  // user32 is loaded with the executable, which imports it, and stays.
+  if (const auto found =
+          orvat::LoadedProcAddress<DpiForWindowFn>(L"user32.dll", kDpiForWindowExport)) {
+    frameState.dpiApiAvailable = 1;
+    frameState.getDpiForWindow = found;
   }
-  frameState.creationHook =
-      SetWindowsHookExW(WH_CBT, FrameCreationHookProc, nullptr, GetCurrentThreadId());
+  frameState.creationHook.reset(
+      SetWindowsHookExW(WH_CBT, FrameCreationHookProc, nullptr, GetCurrentThreadId()));
+  if (!frameState.creationHook) {
+    // Without it the windows are never captured: no centring, no limits, no
+    // window commands, no drag.
+    orvat::ReportSystemFailure("SetWindowsHookExW", GetLastError());
+  }
 }
 
 LRESULT CALLBACK FrameCreationHookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
@@ -71,7 +81,7 @@ LRESULT CALLBACK FrameCreationHookProc(int code, WPARAM wParam, LPARAM lParam) n
   }
   if (frameState.mainWindow.load(std::memory_order_relaxed) != nullptr &&
       frameState.contentView != nullptr) {
-    UnhookWindowsHookEx(frameState.creationHook);
+    frameState.creationHook.reset();
   }
   // Never vetoes a creation, and deliberately ends the chain here.
   return 0;

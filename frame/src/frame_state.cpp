@@ -11,7 +11,7 @@ void FrameState::Reset() noexcept {
   savedApiTable = nullptr;
   mainWindow.store(nullptr, kRelaxed);
   contentView = nullptr;
-  creationHook = nullptr;
+  creationHook.reset();
   started = 0;
   dpiApiAvailable = 0;
   getDpiForWindow = DefaultDpiForWindow;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/owned_handles.h"
 #include "frame/frame_api.h"
 
 // Where a window's DPI comes from: user32's GetDpiForWindow where it exists.
@@ -29,7 +30,7 @@ struct FrameState {
   const FrameApiTable* savedApiTable = nullptr;
   std::atomic<HWND> mainWindow{nullptr};
   HWND contentView = nullptr;
-  HHOOK creationHook = nullptr;
+  orvat::UniqueHook creationHook;
   int32_t started = 0;
   int32_t dpiApiAvailable = 0;
   DpiForWindowFn getDpiForWindow = DefaultDpiForWindow;

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include "base/dpi_scale.h"
 #include "frame/frame_command.h"
 #include "frame_command_decode.h"
 #include "frame_controller.h"
@@ -60,13 +61,13 @@ void ApplySizeLimits(MINMAXINFO& info) noexcept {
   const int32_t minHeight = frameState.minHeight.load(kRelaxed);
   if (SizeLimitInForce(minWidth, minHeight)) {
     const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
-    info.ptMinTrackSize = {ScaleLimitToDpi(minWidth, dpi), ScaleLimitToDpi(minHeight, dpi)};
+    info.ptMinTrackSize = {orvat::ScaleToDpi(minWidth, dpi), orvat::ScaleToDpi(minHeight, dpi)};
   }
   const int32_t maxWidth = frameState.maxWidth.load(kRelaxed);
   const int32_t maxHeight = frameState.maxHeight.load(kRelaxed);
   if (SizeLimitInForce(maxWidth, maxHeight)) {
     const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
-    info.ptMaxTrackSize = {ScaleLimitToDpi(maxWidth, dpi), ScaleLimitToDpi(maxHeight, dpi)};
+    info.ptMaxTrackSize = {orvat::ScaleToDpi(maxWidth, dpi), orvat::ScaleToDpi(maxHeight, dpi)};
   }
 }
 

@@ -8,9 +8,4 @@
 // values count as set.
 bool SizeLimitInForce(int32_t width, int32_t height);
 
-// Logical to physical pixels at `dpi`: the scale (dpi / 96) is formed first,
-// then the product is truncated toward zero, so 480 at 98 DPI gives 489.
-// Products beyond the 32-bit range saturate.
-int32_t ScaleLimitToDpi(int32_t logical, unsigned dpi);
-
 #endif  // ORVAT_FRAME_SIZE_LIMITS_H_

@@ -27,10 +27,10 @@ CapturedWindow ClassifyWindowClass(const wchar_t* className) {
   if (IsClassAtom(className)) {
     return CapturedWindow::kNone;
   }
-  if (SameClassName(className, kMainWindowClass)) {
+  if (SameClassName(className, orvat::kMainWindowClassName)) {
     return CapturedWindow::kMainWindow;
   }
-  if (SameClassName(className, kContentViewClass)) {
+  if (SameClassName(className, orvat::kContentViewClassName)) {
     return CapturedWindow::kContentView;
   }
   return CapturedWindow::kNone;

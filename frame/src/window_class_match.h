@@ -3,10 +3,9 @@
 #ifndef ORVAT_FRAME_WINDOW_CLASS_MATCH_H_
 #define ORVAT_FRAME_WINDOW_CLASS_MATCH_H_
 
-enum class CapturedWindow { kNone, kMainWindow, kContentView };
+#include "base/window_names.h"
 
-inline constexpr wchar_t kMainWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
-inline constexpr wchar_t kContentViewClass[] = L"FLUTTERVIEW";
+enum class CapturedWindow { kNone, kMainWindow, kContentView };
 
 // Exact, case-sensitive UTF-16 match including the terminator. A class given
 // as an atom (a value below 0x10000 in place of a pointer) matches nothing.

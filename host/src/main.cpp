@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/owned_handles.h"
+#include "base/project_paths.h"
 #include "host/flutter_window.h"
 #include "host/message_loop.h"
-#include "host/project_paths.h"
 #include "host/startup.h"
 #include "share/share_step.h"
 #include "share/startup_share_activation.h"
@@ -23,6 +24,9 @@ constexpr LogicalSize kWindowSize = {500, 600};
 
 }  // namespace
 
+// Before this runs, static initialisation has already started the window frame
+// controller (frame/src/frame_startup.cpp): it hooks window creation on this
+// thread so that it can take over the window that Open creates.
 int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ int) {
   // A console when there is one to attach to, or when a debugger runs us.
   if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
@@ -30,8 +34,8 @@ int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ in
   }
 
   // The UI thread is a single-threaded apartment before any window or
-  // Windows Runtime object exists.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Windows Runtime object exists; left when this function returns.
+  const orvat::ComApartment apartment(COINIT_APARTMENTTHREADED);
 
   ProjectPaths project(kBaseDirectory);
   std::vector<std::string> arguments = CommandLineArgumentsUtf8();
@@ -45,7 +49,5 @@ int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ in
   window.SetQuitWhenClosed(true);
 
   RunMessageLoop();
-
-  CoUninitialize();
   return EXIT_SUCCESS;
 }

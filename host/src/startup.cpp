@@ -8,8 +8,10 @@
 #include <io.h>
 #include <iostream>
 
+#include "base/owned_handles.h"
+#include "base/system_error.h"
+#include "base/utf8.h"
 #include "embedding/flutter_desktop_api.h"
-#include "host/utf8.h"
 
 void AttachDebugConsole() {
   if (!AllocConsole()) {
@@ -28,15 +30,16 @@ void AttachDebugConsole() {
 
 std::vector<std::string> CommandLineArgumentsUtf8() {
   int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  const orvat::UniqueLocalMemory<wchar_t*> arguments(
+      CommandLineToArgvW(GetCommandLineW(), &count));
   if (arguments == nullptr) {
+    orvat::ReportSystemFailure("CommandLineToArgvW", GetLastError());
     return {};
   }
   std::vector<std::string> utf8_arguments;
   utf8_arguments.reserve(count > 1 ? static_cast<size_t>(count - 1) : 0);
   for (int i = 1; i < count; ++i) {
-    utf8_arguments.push_back(ToUtf8(arguments[i]));
+    utf8_arguments.push_back(ToUtf8(arguments.get()[i]));
   }
-  LocalFree(arguments);
   return utf8_arguments;
 }

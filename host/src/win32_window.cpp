@@ -3,8 +3,12 @@
 #include <dwmapi.h>
 
 #include "embedding/flutter_desktop_api.h"
+#include "base/dpi_scale.h"
+#include "base/proc_address.h"
+#include "base/system_error.h"
+#include "base/window_names.h"
 #include "host/message_loop.h"
-#include "host/window_metrics.h"
+#include "host/theme_decision.h"
 
 namespace {
 
@@ -36,16 +40,19 @@ class WindowClassRegistration {
       window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
       window_class.hbrBackground = nullptr;
       window_class.lpszMenuName = nullptr;
-      window_class.lpszClassName = kWindowClassName;
-      // A failure shows up as a failed CreateWindowExW; the flag is set anyway.
-      RegisterClassW(&window_class);
+      window_class.lpszClassName = orvat::kMainWindowClassName;
+      // A failure shows up again as a failed CreateWindowExW; the flag is set
+      // anyway, so the unregistration that follows stays harmless.
+      if (RegisterClassW(&window_class) == 0) {
+        orvat::ReportSystemFailure("RegisterClassW", GetLastError());
+      }
       registered_ = true;
     }
-    return kWindowClassName;
+    return orvat::kMainWindowClassName;
   }
 
   void Unregister() {
-    UnregisterClassW(kWindowClassName, nullptr);
+    UnregisterClassW(orvat::kMainWindowClassName, nullptr);
     registered_ = false;
   }
 
@@ -54,19 +61,16 @@ class WindowClassRegistration {
 };
 
 // Scales the non-client area with the DPI on Windows 10 1607 before
-// per-monitor awareness v2 did it by itself; absent on older systems.
+// per-monitor awareness v2 did it by itself; absent on older systems. user32
+// is loaded in every process with a window, so it is only looked up.
 void EnableFullDpiSupportIfAvailable(HWND hwnd) {
-  HMODULE user32 = LoadLibraryA("User32.dll");
-  if (user32 == nullptr) {
-    return;
-  }
   using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
-  auto enable_non_client_dpi_scaling = reinterpret_cast<EnableNonClientDpiScalingFn>(
-      reinterpret_cast<void*>(GetProcAddress(user32, "EnableNonClientDpiScaling")));
+  static const auto enable_non_client_dpi_scaling =
+      orvat::LoadedProcAddress<EnableNonClientDpiScalingFn>(L"user32.dll",
+                                                            "EnableNonClientDpiScaling");
   if (enable_non_client_dpi_scaling != nullptr) {
     enable_non_client_dpi_scaling(hwnd);
   }
-  FreeLibrary(user32);
 }
 
 }  // namespace
@@ -90,11 +94,12 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
 
   HWND window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                ScaleToPhysical(origin.x, dpi), ScaleToPhysical(origin.y, dpi),
-                                ScaleToPhysical(size.width, dpi),
-                                ScaleToPhysical(size.height, dpi), nullptr, nullptr,
+                                orvat::ScaleToDpi(origin.x, dpi), orvat::ScaleToDpi(origin.y, dpi),
+                                orvat::ScaleToDpi(size.width, dpi),
+                                orvat::ScaleToDpi(size.height, dpi), nullptr, nullptr,
                                 GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
+    orvat::ReportSystemFailure("CreateWindowExW", GetLastError());
     return false;
   }
 
@@ -109,7 +114,7 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
     auto* self = static_cast<Win32Window*>(create_struct->lpCreateParams);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     EnableFullDpiSupportIfAvailable(hwnd);
-    self->window_handle_ = hwnd;
+    self->window_.reset(hwnd);
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
@@ -124,7 +129,8 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
                                    LPARAM lparam) noexcept {
   switch (message) {
     case WM_DESTROY:
-      window_handle_ = nullptr;
+      // The system destroys the window; this object no longer owns it.
+      window_.release();
       Teardown();
       if (quit_when_closed_) {
         RequestQuit(0);
@@ -168,11 +174,9 @@ void Win32Window::OnTeardown() {}
 
 void Win32Window::Teardown() {
   OnTeardown();
-  if (window_handle_ != nullptr) {
-    // Sends WM_DESTROY, whose handling runs inside this call.
-    DestroyWindow(window_handle_);
-    window_handle_ = nullptr;
-  }
+  // Destroying sends WM_DESTROY, whose handling runs inside this call and
+  // finds the owner already empty.
+  window_.reset();
   if (live_window_count_ == 0) {
     WindowClassRegistration::Get().Unregister();
   }
@@ -180,7 +184,7 @@ void Win32Window::Teardown() {
 
 void Win32Window::AttachContent(HWND content) {
   content_window_ = content;
-  SetParent(content, window_handle_);
+  SetParent(content, window_.get());
   const RECT client = ClientArea();
   MoveWindow(content, client.left, client.top, client.right - client.left,
              client.bottom - client.top, TRUE);
@@ -189,7 +193,7 @@ void Win32Window::AttachContent(HWND content) {
 
 RECT Win32Window::ClientArea() const {
   RECT client = {};
-  GetClientRect(window_handle_, &client);
+  GetClientRect(window_.get(), &client);
   return client;
 }
 

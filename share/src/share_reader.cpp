@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/proc_address.h"
 #include "share/winrt/winrt_api.h"
 #include "share/winrt/winrt_share_source.h"
 
@@ -20,12 +21,9 @@ bool IsPackagedWith(GetCurrentPackageFullNameFunction get_current_package_full_n
 }
 
 bool IsPackagedProcess() {
-  // Windows 8 brought GetCurrentPackageFullName.
-  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return false;
-  const auto query = reinterpret_cast<GetCurrentPackageFullNameFunction>(
-      reinterpret_cast<void*>(GetProcAddress(kernel32, "GetCurrentPackageFullName")));
-  return IsPackagedWith(query);
+  // Windows 8 brought GetCurrentPackageFullName; before it, nothing is packaged.
+  return IsPackagedWith(orvat::LoadedProcAddress<GetCurrentPackageFullNameFunction>(
+      L"kernel32.dll", "GetCurrentPackageFullName"));
 }
 
 std::wstring GetSharePayload() {

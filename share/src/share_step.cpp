@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

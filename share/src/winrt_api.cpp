@@ -1,14 +1,24 @@
 #include "share/winrt/winrt_api.h"
 
+#include <string>
+
+#include "base/proc_address.h"
+#include "base/system_error.h"
+
 namespace {
 
 // combase.dll came with Windows 8. Searched for only in the system folder, so
 // that a DLL of that name beside the executable is never loaded instead.
 constexpr wchar_t kRuntimeLibrary[] = L"combase.dll";
 
+// Only asked for in a packaged process, which needs every one of them.
 template <typename Function>
 bool Resolve(HMODULE module, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  function = orvat::ProcAddress<Function>(module, name);
+  if (function == nullptr) {
+    const std::string call = std::string("GetProcAddress ") + name;
+    orvat::ReportSystemFailure(call.c_str(), GetLastError());
+  }
   return function != nullptr;
 }
 
@@ -16,7 +26,10 @@ const WinRtApi* Load() {
   // Kept loaded for the life of the process: the objects it hands out may
   // outlive any one caller.
   const HMODULE module = LoadLibraryExW(kRuntimeLibrary, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) return nullptr;
+  if (module == nullptr) {
+    orvat::ReportSystemFailure("LoadLibraryExW combase.dll", GetLastError());
+    return nullptr;
+  }
   static WinRtApi api;
   if (!Resolve(module, "RoGetActivationFactory", api.get_activation_factory) ||
       !Resolve(module, "WindowsCreateString", api.create_string) ||

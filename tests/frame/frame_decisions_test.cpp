@@ -52,25 +52,6 @@ TEST(SizeLimits, InForceOnlyWithBothComponentsNonZero) {
   }
 }
 
-TEST(SizeLimits, ScaleFirstThenTruncateTowardZero) {
-  struct Case {
-    int32_t logical;
-    unsigned dpi;
-    int32_t physical;
-  };
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-  const Case cases[] = {
-      {400, 96, 400},     {300, 96, 300},   {400, 120, 500}, {375, 96, 375},  {300, 120, 375},
-      {400, 144, 600},    {300, 144, 450},  {480, 98, 489},  // 480 * 98 / 96 would be 490
-      {400, 98, 408},     {300, 98, 306},   {1, 120, 1},     {-7, 144, -10},  // toward zero, not down
-      {-480, 98, -489},   {0, 192, 0},      {kMax, 96, kMax}, {kMax, 192, kMax}, {kMin, 192, kMin},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ScaleLimitToDpi(c.logical, c.dpi), c.physical) << c.logical << " at " << c.dpi << " DPI";
-  }
-}
-
 TEST(SizeMoveState, FollowsTheLoopAndResyncsWhenItShould) {
   constexpr SizeMoveFlags kIdle = {0, 0};
   constexpr SizeMoveFlags kInLoop = {1, 0};

@@ -16,6 +16,8 @@ HWND CapturedMain() { return frameState.mainWindow.load(); }
 HWND CapturedView() { return frameState.contentView; }
 
 TEST_F(FrameHookTest, CapturesTheMainWindowThenTheViewAndRemovesItself) {
+  const HHOOK installed = frameState.creationHook.get();
+  ASSERT_NE(installed, nullptr);
   const HWND mainWindow = CreateMainWindow();
   ASSERT_NE(mainWindow, nullptr);
   EXPECT_EQ(CapturedMain(), mainWindow);
@@ -35,7 +37,8 @@ TEST_F(FrameHookTest, CapturesTheMainWindowThenTheViewAndRemovesItself) {
   EXPECT_EQ(CapturedView(), view);
   EXPECT_FALSE(HasMainProcedure(laterMain));
   EXPECT_FALSE(HasViewProcedure(laterView));
-  EXPECT_FALSE(UnhookWindowsHookEx(frameState.creationHook)) << "the hook is already removed";
+  EXPECT_EQ(frameState.creationHook, nullptr);
+  EXPECT_FALSE(UnhookWindowsHookEx(installed)) << "the hook is already removed";
 }
 
 TEST_F(FrameHookTest, WindowsWithoutCreationParameterAreIgnored) {
@@ -85,7 +88,7 @@ TEST_F(FrameHookTest, ClassGivenAsAnAtomIsNotCaptured) {
   WNDCLASSEXW info = {};
   info.cbSize = sizeof(info);
   const ATOM atom = static_cast<ATOM>(
-      GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClass, &info));
+      GetClassInfoExW(GetModuleHandleW(nullptr), orvat::kMainWindowClassName, &info));
   ASSERT_NE(atom, 0);
   const HWND window = CreateWindowOfClass(MAKEINTATOM(atom));
   ASSERT_NE(window, nullptr);

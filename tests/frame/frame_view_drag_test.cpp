@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "test_windows.h"
@@ -69,7 +70,7 @@ TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
       {WM_ENTERSIZEMOVE, 0, 0},
       {WM_EXITSIZEMOVE, 0, 0},
       {kDpiChangedBeforeParent, 1, 2},
-      {0x7FFE, 1, 0x1234},
+      {WM_FRAME_COMMAND, 1, 0x1234},
       {kViewEchoMessage, 0xABCD, -5},
   };
   for (const Case& c : cases) {

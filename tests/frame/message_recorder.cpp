@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/frame_command.h"
+
 namespace {
 
 struct MessageName {
@@ -30,7 +32,7 @@ constexpr MessageName kMessageNames[] = {
     {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
     {WM_DPICHANGED, "WM_DPICHANGED"},
     {0x02E2, "WM_DPICHANGED_BEFOREPARENT"},
-    {0x7FFE, "WM_FRAME_COMMAND"},
+    {WM_FRAME_COMMAND, "WM_FRAME_COMMAND"},
     {kMarkDragReturned, "<drag returned>"},
 };
 

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "window_class_match.h"
@@ -34,7 +35,7 @@ LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
-    case 0x7FFE:
+    case WM_FRAME_COMMAND:
       return kMainOwnResult;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -59,8 +60,8 @@ void RegisterClassWithProc(const wchar_t* name, WNDPROC proc) {
 
 void RegisterStandInClasses() {
   static const bool registered = [] {
-    RegisterClassWithProc(kMainWindowClass, MainOwnProc);
-    RegisterClassWithProc(kContentViewClass, ViewOwnProc);
+    RegisterClassWithProc(orvat::kMainWindowClassName, MainOwnProc);
+    RegisterClassWithProc(orvat::kContentViewClassName, ViewOwnProc);
     return true;
   }();
   (void)registered;
@@ -71,7 +72,7 @@ LRESULT CALLBACK SpyOnSent(int code, WPARAM wParam, LPARAM lParam) {
     const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
     wchar_t className[64] = {};
     GetClassNameW(sent.hwnd, className, 64);
-    if (std::wcscmp(className, kMainWindowClass) == 0) {
+    if (std::wcscmp(className, orvat::kMainWindowClassName) == 0) {
       Recorder().Record(Seen::kSentMain, sent.message, sent.wParam, sent.lParam);
     }
   }
@@ -85,8 +86,6 @@ NcCreateSnapshot& LastNcCreate() { return lastNcCreate; }
 SIZE LastCreateSize() { return lastCreateSize; }
 
 void ResetFrameController() {
-  // Harmless when the hook has already removed itself.
-  UnhookWindowsHookEx(frameState.creationHook);
   frameState.Reset();
   CaptureFrameApiTable();
   FrameControllerStartup();
@@ -142,14 +141,14 @@ HWND FrameWindowTest::Track(HWND window) {
 
 HWND FrameWindowTest::CreateMainWindow(int x, int y, int width, int height, void* param,
                                        const wchar_t* className) {
-  return Track(CreateWindowExW(0, className ? className : kMainWindowClass, L"Orvat",
+  return Track(CreateWindowExW(0, className ? className : orvat::kMainWindowClassName, L"Orvat",
                                WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
                                GetModuleHandleW(nullptr), param));
 }
 
 HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* className) {
   const DWORD style = parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
-  return Track(CreateWindowExW(0, className ? className : kContentViewClass, L"", style, 0, 0, 10,
+  return Track(CreateWindowExW(0, className ? className : orvat::kContentViewClassName, L"", style, 0, 0, 10,
                                10, parent, nullptr,
                                GetModuleHandleW(nullptr), param));
 }

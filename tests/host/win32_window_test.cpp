@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "expected_dpi.h"
+#include "base/window_names.h"
 #include "host/win32_window.h"
 
 namespace {
@@ -46,7 +47,7 @@ int TakeQuitMessages(int* exit_code) {
 
 bool ClassIsRegistered() {
   WNDCLASSW info;
-  return GetClassInfoW(GetModuleHandleW(nullptr), kWindowClassName, &info) != FALSE;
+  return GetClassInfoW(GetModuleHandleW(nullptr), orvat::kMainWindowClassName, &info) != FALSE;
 }
 
 // What the creation call asked for, seen by a creation hook of the test.
@@ -62,7 +63,7 @@ LRESULT CALLBACK RecordCreation(int code, WPARAM wparam, LPARAM lparam) noexcept
   if (code == HCBT_CREATEWND) {
     const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs;
     if (!IS_INTRESOURCE(create->lpszClass) &&
-        std::wcscmp(create->lpszClass, kWindowClassName) == 0) {
+        std::wcscmp(create->lpszClass, orvat::kMainWindowClassName) == 0) {
       g_creation = {create->x, create->y, create->cx, create->cy,
                     static_cast<DWORD>(create->style), true};
     }
@@ -115,7 +116,7 @@ TEST(Win32Window, CreatesTheHiddenScaledWindowAtTheMonitorsDpi) {
 
   // The class carries the program's cursor and icon resource.
   WNDCLASSW info;
-  ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), kWindowClassName, &info));
+  ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), orvat::kMainWindowClassName, &info));
   EXPECT_EQ(info.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
   EXPECT_EQ(info.lpfnWndProc, &Win32Window::StaticWindowProc);
   EXPECT_EQ(info.hCursor, LoadCursorW(nullptr, IDC_ARROW));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/utf8.h"
+#include "base/utf8.h"
 #include "share/share_payload.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/utf8.h"
+#include "base/utf8.h"
 #include "share/share_payload.h"
 
 namespace {

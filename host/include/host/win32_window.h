@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "base/owned_handles.h"
+
 struct LogicalPoint {
   int32_t x;
   int32_t y;
@@ -20,7 +22,6 @@ struct LogicalSize {
   int32_t height;
 };
 
-inline constexpr wchar_t kWindowClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
 inline constexpr WORD kAppIconResource = 101;
 
 class Win32Window {
@@ -42,7 +43,7 @@ class Win32Window {
   void AttachContent(HWND content);
 
   RECT ClientArea() const;
-  HWND window_handle() const { return window_handle_; }
+  HWND window_handle() const { return window_.get(); }
   HWND content_window() const { return content_window_; }
   void SetQuitWhenClosed(bool quit_when_closed) { quit_when_closed_ = quit_when_closed; }
 
@@ -59,7 +60,7 @@ class Win32Window {
 
  private:
   bool quit_when_closed_ = false;
-  HWND window_handle_ = nullptr;
+  orvat::UniqueWindow window_;
   HWND content_window_ = nullptr;
 
   static int32_t live_window_count_;

@@ -1,6 +1,6 @@
 // The program's one UTF-16 to UTF-8 conversion.
-#ifndef ORVAT_HOST_UTF8_H_
-#define ORVAT_HOST_UTF8_H_
+#ifndef ORVAT_BASE_UTF8_H_
+#define ORVAT_BASE_UTF8_H_
 
 #include <string>
 
@@ -8,4 +8,4 @@
 // empty string rather than a guess; null gives an empty string too.
 std::string ToUtf8(const wchar_t* text);
 
-#endif  // ORVAT_HOST_UTF8_H_
+#endif  // ORVAT_BASE_UTF8_H_

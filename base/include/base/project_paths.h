@@ -1,10 +1,17 @@
 // What the engine is started on: its resource paths and entry arguments.
-#ifndef ORVAT_HOST_PROJECT_PATHS_H_
-#define ORVAT_HOST_PROJECT_PATHS_H_
+#ifndef ORVAT_BASE_PROJECT_PATHS_H_
+#define ORVAT_BASE_PROJECT_PATHS_H_
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The two engine options the host passes, by name; both 0.
+struct EngineOptions {
+  int32_t gpu_preference = 0;
+  int32_t ui_thread_policy = 0;
+};
 
 struct ProjectPaths {
   // The three paths stay relative; the engine resolves them.
@@ -23,7 +30,7 @@ struct ProjectPaths {
   std::wstring aot_library_file;
   std::string entry_function_name;  // empty: the engine's default entry
   std::vector<std::string> entry_arguments;
-  int32_t engine_options[2] = {0, 0};
+  EngineOptions engine_options;
 };
 
-#endif  // ORVAT_HOST_PROJECT_PATHS_H_
+#endif  // ORVAT_BASE_PROJECT_PATHS_H_
