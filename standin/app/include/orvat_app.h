@@ -36,6 +36,9 @@ extern "C" {
 /* The app's messages as the host answered them, in that order: the channel,
  * a space and the message's bytes in hex. */
 #define ORVAT_QUERY_ANSWERS "answers"
+/* The app's messages as they reached a handler of the host, in that order,
+ * in the same form. */
+#define ORVAT_QUERY_DELIVERED "delivered"
 
 typedef enum {
   ORVAT_EVENT_NONE = 0,      /* wait_event timed out */

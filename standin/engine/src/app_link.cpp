@@ -97,6 +97,7 @@ std::optional<WindowTask> AppLink::TakeTask() {
 
 uint64_t AppLink::AwaitResponse(std::shared_ptr<AppMessage> message) {
   std::lock_guard<std::mutex> lock(mutex_);
+  delivered_.push_back(message->channel + " " + HexOfBytes(message->data));
   const uint64_t id = next_response_id_++;
   awaiting_response_.emplace(id, std::move(message));
   return id;
@@ -258,6 +259,7 @@ std::string AppLink::Query(const std::string& what) {
   if (what == ORVAT_QUERY_FONT_RELOADS) return FormatRecord({std::to_string(font_reloads_)});
   if (what == ORVAT_QUERY_REGISTRAR_HANDLES) return FormatRecord(registrar_handles_);
   if (what == ORVAT_QUERY_ANSWERS) return FormatRecord(answers_);
+  if (what == ORVAT_QUERY_DELIVERED) return FormatRecord(delivered_);
   return std::string();
 }
 

@@ -142,7 +142,8 @@ class AppLink {
   std::deque<WindowTask> tasks_;
   std::map<uint64_t, std::shared_ptr<AppMessage>> awaiting_response_;
   std::set<uint64_t> cancelled_responses_;
-  std::vector<std::string> answers_;  // the answers record
+  std::vector<std::string> answers_;    // the answers record
+  std::vector<std::string> delivered_;  // the delivered record
   uint64_t next_response_id_ = 1;
   std::set<uint64_t> unanswered_host_messages_;
 

@@ -24,8 +24,6 @@ namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kWaitMs = 10000;
-// Long enough for what a loop dispatches to have reached the window.
-constexpr DWORD kSettleMs = 300;
 
 std::wstring ProgramBeside(const wchar_t* name) {
   wchar_t path[MAX_PATH];
@@ -67,14 +65,6 @@ bool InMoveLoop(DWORD ui_thread) {
   return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
 }
 
-bool WaitForMoveLoop(DWORD ui_thread) {
-  const double until = MachineMilliseconds() + kWaitMs;
-  while (!InMoveLoop(ui_thread)) {
-    if (MachineMilliseconds() > until) return false;
-    Sleep(5);
-  }
-  return true;
-}
 
 const char* SendStatusName(int32_t status) {
   switch (status) {
@@ -84,13 +74,37 @@ const char* SendStatusName(int32_t status) {
   }
 }
 
-// Counts the move loops the UI thread enters.
+// Counts the move loops the UI thread enters, and the drag commands sent to
+// the main window (a drag through the table from another thread sends one).
 std::atomic<int> move_loops{0};
+std::atomic<int> drag_commands{0};
 LRESULT CALLBACK CountMoveLoops(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lparam)->message == WM_ENTERSIZEMOVE) {
-    ++move_loops;
+  if (code == HC_ACTION) {
+    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (sent.message == WM_ENTERSIZEMOVE) ++move_loops;
+    if (sent.message == WM_SYSCOMMAND && (sent.wParam & 0xFFF0) == SC_MOVE) ++drag_commands;
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// Waits until `condition` holds; false after the test's patience ran out.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const double until = MachineMilliseconds() + kWaitMs;
+  while (!condition()) {
+    if (MachineMilliseconds() > until) return false;
+    Sleep(5);
+  }
+  return true;
+}
+
+// Whether the host's handler has the app's message with these bytes.
+bool Delivered(const OrvatAppHost& host, const std::string& channel, const std::string& message) {
+  const std::string entry = channel + " " + HexOf(message);
+  for (const std::string& delivered : e2e::RecordEntries(host, ORVAT_QUERY_DELIVERED)) {
+    if (delivered == entry) return true;
+  }
+  return false;
 }
 
 HMODULE ThisLibrary() {
@@ -110,7 +124,7 @@ void Show(HWND main_window) {
 std::thread CloseOnceTheLoopRuns(HWND main_window) {
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
   return std::thread([main_window, ui_thread] {
-    e2e::Report("LOOP_SEEN %d", WaitForMoveLoop(ui_thread) ? 1 : 0);
+    e2e::Report("LOOP_SEEN %d", WaitFor([&] { return InMoveLoop(ui_thread); }) ? 1 : 0);
     e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
     PostMessageW(main_window, WM_CLOSE, 0, 0);
   });
@@ -153,22 +167,22 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
   FrameBool table_result = 0;
   std::string answers_when_table_returned;
   std::thread joiners([&] {
-    if (!WaitForMoveLoop(ui_thread)) return;
+    if (!WaitFor([&] { return InMoveLoop(ui_thread); })) return;
+    // Each joins once it has reached the window, in this order.
     std::thread second_sender(
         [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
-    Sleep(kSettleMs);
+    e2e::Report("SECOND_DELIVERED %d",
+                WaitFor([&] { return Delivered(host, kWindowChannel, DragCall("second")); }) ? 1 : 0);
     std::thread table_caller([&] {
       table_result = api.drag->frame_drag_app_window();
       answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
       table_returned = true;
     });
-    Sleep(kSettleMs);
+    e2e::Report("TABLE_DRAG_DELIVERED %d", WaitFor([&] { return drag_commands >= 2; }) ? 1 : 0);
     e2e::Report("ANSWERED_BEFORE_RELEASE %d", (first_answered || table_returned) ? 1 : 0);
     // One release ends one loop; a nested loop would keep the first waiting.
     PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
-    const double until = MachineMilliseconds() + kWaitMs;
-    while (!first_answered && MachineMilliseconds() < until) Sleep(5);
-    if (!first_answered) {
+    if (!WaitFor([&] { return first_answered.load(); })) {
       e2e::Report("EXTRA_RELEASE 1");
       PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
     }
