@@ -13,11 +13,14 @@ constexpr std::size_t kUnicodeEscapeSize = 6;  // \uXXXX
 // Files and folders alike; what 3 stands for is the app's to define.
 constexpr wchar_t kAttachmentType[] = L"3";
 
-// Text is looked at this many units at a time, in loops of a fixed count over
+// Text is looked at a block of units at a time, in loops of a fixed count over
 // the unit type without early exits, which compilers turn into a few vector
 // instructions; only a block that holds something to escape is looked at
-// unit by unit.
-constexpr std::size_t kBlock = 8;
+// unit by unit. Writing copies 16 bytes at a time, one vector register;
+// escapes are common in paths (every backslash), so a small block wastes
+// little when one turns up. Measuring only counts, and takes twice as much.
+constexpr std::size_t kCopyBlock = 16 / sizeof(wchar_t);
+constexpr std::size_t kCountBlock = 2 * kCopyBlock;
 // Unsigned, so that a difference wraps around instead of going negative.
 using Unit = std::make_unsigned_t<wchar_t>;
 
@@ -60,8 +63,8 @@ bool StartsSurrogatePair(const wchar_t* at, const wchar_t* end) {
   return IsHighSurrogate(UnitAt(at)) && at + 1 < end && IsLowSurrogate(UnitAt(at + 1));
 }
 
-bool HasFullBlock(const wchar_t* at, const wchar_t* end) {
-  return end - at >= static_cast<std::ptrdiff_t>(kBlock);
+bool HasFullBlock(const wchar_t* at, const wchar_t* end, std::size_t block) {
+  return end - at >= static_cast<std::ptrdiff_t>(block);
 }
 
 // The units beyond the text's own that its escapes add, unit by unit.
@@ -83,9 +86,9 @@ std::size_t JsonStringSize(const std::wstring& text) {
   const wchar_t* const end = at + text.size();
   std::size_t quotes_and_backslashes = 0;
   Unit rare = 0;
-  for (; HasFullBlock(at, end); at += kBlock) {
+  for (; HasFullBlock(at, end, kCountBlock); at += kCountBlock) {
     Unit block_quotes = 0;
-    for (std::size_t k = 0; k < kBlock; ++k) {
+    for (std::size_t k = 0; k < kCountBlock; ++k) {
       block_quotes += IsQuoteOrBackslash(UnitAt(at + k));
       rare |= IsRare(UnitAt(at + k));
     }
@@ -128,21 +131,21 @@ wchar_t* WriteAttentionUnit(wchar_t* out, const wchar_t*& at, const wchar_t* end
 // Everything JSON requires is escaped; other characters, valid surrogate
 // pairs included, are written as themselves. A block is copied whole in one
 // step, and the output then moves on by the run of its units that need no
-// escape: an escaped text is never shorter than the text, so the copy stays
-// inside the buffer.
+// escape (all of them, mostly): an escaped text is never shorter than the
+// text, so the copy stays inside the buffer.
 wchar_t* WriteJsonString(wchar_t* out, const std::wstring& text) {
   const wchar_t* at = text.data();
   const wchar_t* const end = at + text.size();
   *out++ = L'"';
-  while (HasFullBlock(at, end)) {
-    WriteUnits(out, at, kBlock);
-    Unit attention[kBlock];
-    for (std::size_t k = 0; k < kBlock; ++k) attention[k] = NeedsAttention(UnitAt(at + k));
+  while (HasFullBlock(at, end, kCopyBlock)) {
+    WriteUnits(out, at, kCopyBlock);
+    Unit attention[kCopyBlock];
+    for (std::size_t k = 0; k < kCopyBlock; ++k) attention[k] = NeedsAttention(UnitAt(at + k));
     std::size_t run = 0;
-    while (run < kBlock && attention[run] == 0) ++run;
+    while (run < kCopyBlock && attention[run] == 0) ++run;
     out += run;
     at += run;
-    if (run < kBlock) out = WriteAttentionUnit(out, at, end);
+    if (run < kCopyBlock) out = WriteAttentionUnit(out, at, end);
   }
   while (at < end) {
     if (NeedsAttention(UnitAt(at))) {
