@@ -63,7 +63,7 @@ FlutterDesktopEngine::~FlutterDesktopEngine() {
 bool FlutterDesktopEngine::Start(int width, int height) {
   if (shut_down_ || view_) return false;
   std::unique_ptr<AppRunner> app = AppRunner::Load(project_.aot_library_path, link_, project_.arguments);
-  if (!app) return false;
+  if (!app || !app->Prepare()) return false;
 
   engine_window_.reset(orvat::standin::CreateEngineWindow(this));
   if (!engine_window_) return false;
