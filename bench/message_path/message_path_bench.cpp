@@ -140,8 +140,12 @@ int wmain(int argc, wchar_t** argv) {
   const double bare_ns = Median(targets[0].ns);
   const double subclassed_ns = Median(targets[1].ns);
   const double host_ns = Median(targets[2].ns);
-  std::printf("  ratio message path host/subclassed: %.2f (host/bare, for reference: %.2f)\n",
-              host_ns / subclassed_ns, host_ns / bare_ns);
+  // Rows of the summary table that scripts/bench.sh collects.
+  std::printf("| message path | %s | %s | %.2f | %.2f allocations per message |\n",
+              targets[2].label, targets[1].label, host_ns / subclassed_ns,
+              targets[2].most_allocations_per_message);
+  std::printf("| message path, for reference | %s | %s | %.2f | |\n", targets[2].label,
+              targets[0].label, host_ns / bare_ns);
   if (targets[2].most_allocations_per_message > 0) {
     std::fprintf(stderr, "the host's own layers allocated while passing messages on\n");
     return 1;

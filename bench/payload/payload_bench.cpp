@@ -29,6 +29,11 @@ constexpr size_t kFileCounts[] = {1, 1000, 100000};
 // that every trial lasts long enough for the clock.
 constexpr size_t kFilesPerTrial = 200000;
 constexpr int kDefaultTrials = 21;
+#ifdef _WIN32
+constexpr char kBuild[] = "Windows build";
+#else
+constexpr char kBuild[] = "native build";
+#endif
 
 struct Contender {
   const char* label;
@@ -132,11 +137,14 @@ int main(int argc, char** argv) {
                   static_cast<unsigned long long>(files), kContenders[c].label, s.median, s.min,
                   s.max, static_cast<double>(results[c].peak_bytes) / static_cast<double>(files));
     }
+    // Rows of the summary table that scripts/bench.sh collects.
     for (size_t c = 1; c < kContenderCount; ++c) {
-      std::printf("  ratio payload %llu files, %s / %s: time %.2f, peak memory %.2f\n",
-                  static_cast<unsigned long long>(files), kContenders[0].label,
+      std::printf("| payload, %llu files, %s | %s | %s | %.2f | peak %.0f / %.0f B per file = %.2f |\n",
+                  static_cast<unsigned long long>(files), kBuild, kContenders[0].label,
                   kContenders[c].label,
                   results[0].us_per_file.median / results[c].us_per_file.median,
+                  static_cast<double>(results[0].peak_bytes) / static_cast<double>(files),
+                  static_cast<double>(results[c].peak_bytes) / static_cast<double>(files),
                   static_cast<double>(results[0].peak_bytes) /
                       static_cast<double>(results[c].peak_bytes));
     }

@@ -69,11 +69,16 @@ void PrintSummary(const Summary& s, const char* unit) {
   std::printf(" %7.1f [%6.1f - %6.1f] %-3s", s.median, s.min, s.max, unit);
 }
 
-void PrintRatios(const char* name, const Contender& host, const Contender& baseline) {
-  std::printf("  ratio start-up %s: shown %.2f, exited %.2f, peak memory %.2f\n", name,
+// A row of the summary table that scripts/bench.sh collects: what, the
+// contender, the baseline, the ratios, the memory.
+void PrintRatios(const Contender& host, const Contender& baseline) {
+  const double host_mib = Summarize(host.peak_mib).median;
+  const double baseline_mib = Summarize(baseline.peak_mib).median;
+  std::printf("| start-up | %s | %s | shown %.2f, exited %.2f | peak %.1f / %.1f MiB = %.2f |\n",
+              host.label, baseline.label,
               Summarize(host.to_shown_ms).median / Summarize(baseline.to_shown_ms).median,
-              Summarize(host.to_exit_ms).median / Summarize(baseline.to_exit_ms).median,
-              Summarize(host.peak_mib).median / Summarize(baseline.peak_mib).median);
+              Summarize(host.to_exit_ms).median / Summarize(baseline.to_exit_ms).median, host_mib,
+              baseline_mib, host_mib / baseline_mib);
 }
 
 }  // namespace
@@ -112,7 +117,7 @@ int wmain(int argc, wchar_t** argv) {
     PrintSummary(Summarize(contender->peak_mib), "MiB");
     std::printf("\n");
   }
-  PrintRatios("orvat/bare", host, bare);
-  PrintRatios("orvat/floor", host, floor);
+  PrintRatios(host, bare);
+  PrintRatios(host, floor);
   return 0;
 }
