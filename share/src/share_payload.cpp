@@ -16,9 +16,9 @@ constexpr wchar_t kAttachmentType[] = L"3";
 // Text is looked at a block of units at a time, in loops of a fixed count over
 // the unit type without early exits, which compilers turn into a few vector
 // instructions; only a block that holds something to escape is looked at
-// unit by unit. Writing copies 16 bytes at a time, one vector register;
-// escapes are common in paths (every backslash), so a small block wastes
-// little when one turns up. Measuring only counts, and takes twice as much.
+// unit by unit. Writing copies 16 bytes at a time, one vector register:
+// escapes are common in paths (every backslash), and the smaller the block,
+// the more blocks have none. Measuring only counts, and takes twice as much.
 constexpr std::size_t kCopyBlock = 16 / sizeof(wchar_t);
 constexpr std::size_t kCountBlock = 2 * kCopyBlock;
 // Unsigned, so that a difference wraps around instead of going negative.
@@ -129,23 +129,31 @@ wchar_t* WriteAttentionUnit(wchar_t* out, const wchar_t*& at, const wchar_t* end
 }
 
 // Everything JSON requires is escaped; other characters, valid surrogate
-// pairs included, are written as themselves. A block is copied whole in one
-// step, and the output then moves on by the run of its units that need no
-// escape (all of them, mostly): an escaped text is never shorter than the
-// text, so the copy stays inside the buffer.
+// pairs included, are written as themselves. A block with nothing to escape
+// is copied in one step; one that has something, unit by unit.
 wchar_t* WriteJsonString(wchar_t* out, const std::wstring& text) {
   const wchar_t* at = text.data();
   const wchar_t* const end = at + text.size();
   *out++ = L'"';
   while (HasFullBlock(at, end, kCopyBlock)) {
-    WriteUnits(out, at, kCopyBlock);
-    Unit attention[kCopyBlock];
-    for (std::size_t k = 0; k < kCopyBlock; ++k) attention[k] = NeedsAttention(UnitAt(at + k));
-    std::size_t run = 0;
-    while (run < kCopyBlock && attention[run] == 0) ++run;
-    out += run;
-    at += run;
-    if (run < kCopyBlock) out = WriteAttentionUnit(out, at, end);
+    Unit attention = 0;
+    for (std::size_t k = 0; k < kCopyBlock; ++k) attention |= NeedsAttention(UnitAt(at + k));
+    if (attention == 0) {
+      out = WriteUnits(out, at, kCopyBlock);
+      at += kCopyBlock;
+      continue;
+    }
+    const wchar_t* const block_end = at + kCopyBlock;
+    while (at < block_end) {
+      if (IsQuoteOrBackslash(UnitAt(at))) {  // the common escapes, in paths
+        *out++ = L'\\';
+        *out++ = *at++;
+      } else if (NeedsAttention(UnitAt(at))) {
+        out = WriteAttentionUnit(out, at, end);  // may take a pair across the block's end
+      } else {
+        *out++ = *at++;
+      }
+    }
   }
   while (at < end) {
     if (NeedsAttention(UnitAt(at))) {
