@@ -72,8 +72,12 @@ using orvat::bench::CountedRelease;
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
 void* operator new[](size_t size) { return AllocateOrThrow(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size == 0 ? 1 : size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size == 0 ? 1 : size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocate(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocate(size == 0 ? 1 : size);
+}
 void operator delete(void* pointer) noexcept { CountedRelease(pointer); }
 void operator delete[](void* pointer) noexcept { CountedRelease(pointer); }
 void operator delete(void* pointer, size_t) noexcept { CountedRelease(pointer); }
