@@ -9,7 +9,8 @@ set -euo pipefail
 purpose=${1:-test}
 
 packages=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine64 googletest openssl)
+          wine64 googletest openssl
+          rapidjson-dev)  # headers only: the payload benchmark's comparison
 if [ "$purpose" = run ]; then
   packages+=(xvfb openbox xdotool imagemagick)
 fi

@@ -1,10 +1,13 @@
 // The message path: one message sent to the host's main window travels
 // through the frame procedure, the subclass chain, the window object and the
-// engine's hook before the default procedure answers it; the same message to
-// a bare window goes straight to the default procedure. A third window, bare
-// but for one empty comctl32 subclass, shows what the platform's subclassing
-// alone costs. All live on this thread, so a send is a call and the cost is
-// the path itself. They take turns, batch by batch.
+// engine's hook before the default procedure answers it. Its baseline is a
+// bare window with one empty comctl32 subclass, the least a window with the
+// frame procedure in front can cost; a bare window without one, straight to
+// the default procedure, is kept for reference. All live on this thread, so a
+// send is a call and the cost is the path itself. They take turns, batch by
+// batch. The allocations this program makes per message are counted too: the
+// host's own layers (frame, window objects, the engine wrapper) must make
+// none.
 //   bench_message_path [--rounds=N] [--messages=N]   (run from its folder, with data\app.so)
 #include <windows.h>
 
@@ -15,12 +18,15 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "counting_heap.h"
 #include "host/flutter_window.h"
 #include "base/project_paths.h"
 
 namespace {
 
 using orvat::bench::Median;
+using orvat::bench::Summarize;
+using orvat::bench::Summary;
 using orvat::bench::Ticks;
 using orvat::bench::TicksToMs;
 
@@ -64,11 +70,19 @@ class BareWindow {
   HWND window_ = nullptr;
 };
 
-// Nanoseconds per message over one batch.
-double TimeBatch(HWND window, int messages) {
+struct Batch {
+  double ns_per_message;
+  double allocations_per_message;
+};
+
+Batch SendBatch(HWND window, int messages) {
+  const size_t allocations_before = orvat::bench::HeapAllocationCount();
   const int64_t start = Ticks();
   for (int i = 0; i < messages; ++i) SendMessageW(window, kProbeMessage, i, 0);
-  return TicksToMs(Ticks() - start) * 1e6 / messages;
+  const int64_t end = Ticks();
+  const size_t allocations = orvat::bench::HeapAllocationCount() - allocations_before;
+  return {TicksToMs(end - start) * 1e6 / messages,
+          static_cast<double>(allocations) / static_cast<double>(messages)};
 }
 
 }  // namespace
@@ -93,33 +107,48 @@ int wmain(int argc, wchar_t** argv) {
     const char* label;
     HWND window;
     std::vector<double> ns;
+    double most_allocations_per_message;
   };
   Target targets[] = {
-      {"bare window", bare.get(), {}},
-      {"bare window, one subclass", subclassed.get(), {}},
-      {"host main window", host_window, {}},
+      {"bare window", bare.get(), {}, 0},
+      {"bare window, one subclass", subclassed.get(), {}, 0},
+      {"host main window", host_window, {}, 0},
   };
   constexpr int kTargets = 3;
   const int rounds = orvat::bench::PositiveOption(argc, argv, L"--rounds=", kDefaultRounds);
   const int messages =
       orvat::bench::PositiveOption(argc, argv, L"--messages=", kDefaultMessagesPerBatch);
-  for (Target& target : targets) TimeBatch(target.window, messages);  // untimed: first touches
+  for (Target& target : targets) SendBatch(target.window, messages);  // untimed: first touches
   for (int round = 0; round < rounds; ++round) {
     for (int i = 0; i < kTargets; ++i) {
       Target& target = targets[(round + i) % kTargets];
-      target.ns.push_back(TimeBatch(target.window, messages));
+      const Batch batch = SendBatch(target.window, messages);
+      target.ns.push_back(batch.ns_per_message);
+      if (batch.allocations_per_message > target.most_allocations_per_message) {
+        target.most_allocations_per_message = batch.allocations_per_message;
+      }
     }
   }
 
-  std::printf("message path, median of %d batches of %d sent messages, taking turns\n", rounds,
-              messages);
+  std::printf("message path, %d batches of %d sent messages, taking turns;"
+              " ns per message as median [min - max]\n", rounds, messages);
   for (const Target& target : targets) {
-    std::printf("  %-26s %10.1f ns per message\n", target.label, Median(target.ns));
+    const Summary s = Summarize(target.ns);
+    std::printf("  %-26s %10.1f [%9.1f - %9.1f] ns, allocations per message %.2f\n",
+                target.label, s.median, s.min, s.max, target.most_allocations_per_message);
   }
   const double bare_ns = Median(targets[0].ns);
   const double subclassed_ns = Median(targets[1].ns);
   const double host_ns = Median(targets[2].ns);
-  std::printf("  ratio message path: %.2f (against the subclassed bare window: %.2f)\n",
-              host_ns / bare_ns, host_ns / subclassed_ns);
+  // Rows of the summary table that scripts/bench.sh collects.
+  std::printf("| message path | %s | %s | %.2f | %.2f allocations per message |\n",
+              targets[2].label, targets[1].label, host_ns / subclassed_ns,
+              targets[2].most_allocations_per_message);
+  std::printf("| message path, for reference | %s | %s | %.2f | |\n", targets[2].label,
+              targets[0].label, host_ns / bare_ns);
+  if (targets[2].most_allocations_per_message > 0) {
+    std::fprintf(stderr, "the host's own layers allocated while passing messages on\n");
+    return 1;
+  }
   return 0;
 }

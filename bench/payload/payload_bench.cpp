@@ -1,36 +1,58 @@
-// Building the share payload for 1, 1,000 and 100,000 shared files: time per
-// build and the peak of heap memory held while building, both per file, and
-// how they grow from one size to the next. Linear growth keeps the per-file
-// figures flat: the ratios printed at the end are then close to 1.
+// Building the share payload for 1, 1,000 and 100,000 shared files, against
+// RapidJSON's Writer building the same document: time per file and the peak
+// of heap memory held while building, per file. The two take turns, trial by
+// trial. Standard C++ only: the same program builds for Windows (run under
+// Wine) and natively with the host compiler (bench/payload/native).
 //   bench_payload [--trials=N]
-#include <windows.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
 
-#include "bench_clock.h"
+#include "bench_stats.h"
 #include "counting_heap.h"
 #include "share/share_payload.h"
 
+#if ORVAT_BENCH_RAPIDJSON
+#include "rapidjson_payload.h"
+#endif
+
 namespace {
 
-using orvat::bench::Median;
-using orvat::bench::Ticks;
-using orvat::bench::TicksToMs;
+using orvat::bench::Summarize;
+using orvat::bench::Summary;
+using Clock = std::chrono::steady_clock;
 
 constexpr size_t kFileCounts[] = {1, 1000, 100000};
 // Small builds are repeated until a trial covers about this many files, so
 // that every trial lasts long enough for the clock.
 constexpr size_t kFilesPerTrial = 200000;
-constexpr int kDefaultTrials = 5;
+constexpr int kDefaultTrials = 21;
+#ifdef _WIN32
+constexpr char kBuild[] = "Windows build";
+#else
+constexpr char kBuild[] = "native build";
+#endif
 
-struct Measurement {
-  size_t files = 0;
-  double ms_per_build = 0;
-  size_t peak_bytes = 0;     // held at most during one build, beyond what was held before
-  size_t payload_bytes = 0;  // the document's UTF-16 text
+struct Contender {
+  const char* label;
+  size_t (*build)(const ShareData&);  // the document's length in units
+};
+
+size_t BuildWithProduct(const ShareData& data) { return BuildSharePayload(data).size(); }
+
+const Contender kContenders[] = {
+    {"BuildSharePayload", BuildWithProduct},
+#if ORVAT_BENCH_RAPIDJSON
+    {"RapidJSON Writer", orvat::bench::BuildWithRapidJson},
+#endif
+};
+constexpr size_t kContenderCount = sizeof(kContenders) / sizeof(kContenders[0]);
+
+struct Result {
+  Summary us_per_file;
+  size_t peak_bytes = 0;  // held at most during one build, beyond what was held before
 };
 
 // Paths as a share of photos would list them, each with a character that the
@@ -50,59 +72,82 @@ ShareData SharedFiles(size_t count) {
   return data;
 }
 
-Measurement Measure(size_t files, int trials) {
-  const ShareData data = SharedFiles(files);
-  Measurement measurement;
-  measurement.files = files;
-
+size_t PeakBytesOfOneBuild(const Contender& contender, const ShareData& data) {
   orvat::bench::ResetHeapPeak();
   const size_t held_before = orvat::bench::HeapBytesHeld();
-  measurement.payload_bytes = BuildSharePayload(data).size() * sizeof(wchar_t);
-  measurement.peak_bytes = orvat::bench::HeapPeakBytes() - held_before;
+  contender.build(data);
+  return orvat::bench::HeapPeakBytes() - held_before;
+}
 
+// Microseconds per file over one trial; false if the builds made nothing,
+// which also keeps them from being optimised away.
+bool TimeTrial(const Contender& contender, const ShareData& data, size_t files, double* us) {
   const size_t repeats = files >= kFilesPerTrial ? 1 : kFilesPerTrial / files;
-  std::vector<double> ms_per_build;
-  for (int trial = 0; trial < trials; ++trial) {
-    size_t total = 0;
-    const int64_t start = Ticks();
-    for (size_t i = 0; i < repeats; ++i) total += BuildSharePayload(data).size();
-    const double elapsed = TicksToMs(Ticks() - start);
-    if (total == 0) return measurement;  // keeps the builds from being optimised away
-    ms_per_build.push_back(elapsed / static_cast<double>(repeats));
+  size_t total = 0;
+  const Clock::time_point start = Clock::now();
+  for (size_t i = 0; i < repeats; ++i) total += contender.build(data);
+  const std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
+  *us = elapsed.count() / static_cast<double>(repeats * files);
+  return total != 0;
+}
+
+// Both contenders must write the very same document, or the race is unfair.
+bool SameDocuments(const ShareData& data) {
+#if ORVAT_BENCH_RAPIDJSON
+  if (orvat::bench::RapidJsonDocument(data) != BuildSharePayload(data)) {
+    std::fprintf(stderr, "RapidJSON and BuildSharePayload wrote different documents\n");
+    return false;
   }
-  measurement.ms_per_build = Median(ms_per_build);
-  return measurement;
+#else
+  (void)data;
+#endif
+  return true;
 }
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-  const int trials = orvat::bench::PositiveOption(argc, argv, L"--trials=", kDefaultTrials);
-  std::vector<Measurement> measurements;
-  for (const size_t files : kFileCounts) measurements.push_back(Measure(files, trials));
-
-  std::printf("share payload, median of %d trials per size\n", trials);
-  std::printf("  %9s %12s %14s %14s %14s %12s\n", "files", "ms/build", "us/file", "peak bytes",
-              "peak B/file", "payload B");
-  for (const Measurement& m : measurements) {
-    const double files = static_cast<double>(m.files);
-    std::printf("  %9llu %12.4f %14.3f %14llu %14.1f %12llu\n",
-                static_cast<unsigned long long>(m.files), m.ms_per_build,
-                m.ms_per_build * 1000.0 / files, static_cast<unsigned long long>(m.peak_bytes),
-                static_cast<double>(m.peak_bytes) / files,
-                static_cast<unsigned long long>(m.payload_bytes));
-  }
-  for (size_t i = 1; i < measurements.size(); ++i) {
-    const Measurement& from = measurements[i - 1];
-    const Measurement& to = measurements[i];
-    const double files = static_cast<double>(to.files) / static_cast<double>(from.files);
-    std::printf("  ratio payload %llu -> %llu files (x%.0f): time x%.1f, peak memory x%.1f;"
-                " per file: time %.2f, memory %.2f\n",
-                static_cast<unsigned long long>(from.files),
-                static_cast<unsigned long long>(to.files), files, to.ms_per_build / from.ms_per_build,
-                static_cast<double>(to.peak_bytes) / static_cast<double>(from.peak_bytes),
-                to.ms_per_build / from.ms_per_build / files,
-                static_cast<double>(to.peak_bytes) / static_cast<double>(from.peak_bytes) / files);
+int main(int argc, char** argv) {
+  const int trials = orvat::bench::PositiveOption(argc, argv, "--trials=", kDefaultTrials);
+  std::printf("share payload, %d trials per size, contenders taking turns;"
+              " us/file as median [min-max]\n", trials);
+#if !ORVAT_BENCH_RAPIDJSON
+  std::printf("  (built without RapidJSON: no comparison)\n");
+#endif
+  std::printf("  %8s  %-18s %28s %12s\n", "files", "contender", "us/file", "peak B/file");
+  for (const size_t files : kFileCounts) {
+    const ShareData data = SharedFiles(files);
+    if (!SameDocuments(data)) return 1;
+    Result results[kContenderCount];
+    std::vector<double> us[kContenderCount];
+    for (size_t c = 0; c < kContenderCount; ++c) {
+      results[c].peak_bytes = PeakBytesOfOneBuild(kContenders[c], data);
+    }
+    for (int trial = 0; trial < trials; ++trial) {
+      for (size_t turn = 0; turn < kContenderCount; ++turn) {
+        const size_t c = (turn + static_cast<size_t>(trial)) % kContenderCount;
+        double trial_us = 0;
+        if (!TimeTrial(kContenders[c], data, files, &trial_us)) return 1;
+        us[c].push_back(trial_us);
+      }
+    }
+    for (size_t c = 0; c < kContenderCount; ++c) {
+      results[c].us_per_file = Summarize(us[c]);
+      const Summary& s = results[c].us_per_file;
+      std::printf("  %8llu  %-18s %8.4f [%7.4f - %7.4f] %12.1f\n",
+                  static_cast<unsigned long long>(files), kContenders[c].label, s.median, s.min,
+                  s.max, static_cast<double>(results[c].peak_bytes) / static_cast<double>(files));
+    }
+    // Rows of the summary table that scripts/bench.sh collects.
+    for (size_t c = 1; c < kContenderCount; ++c) {
+      std::printf("| payload, %llu files, %s | %s | %s | %.2f | peak %.0f / %.0f B per file = %.2f |\n",
+                  static_cast<unsigned long long>(files), kBuild, kContenders[0].label,
+                  kContenders[c].label,
+                  results[0].us_per_file.median / results[c].us_per_file.median,
+                  static_cast<double>(results[0].peak_bytes) / static_cast<double>(files),
+                  static_cast<double>(results[c].peak_bytes) / static_cast<double>(files),
+                  static_cast<double>(results[0].peak_bytes) /
+                      static_cast<double>(results[c].peak_bytes));
+    }
   }
   return 0;
 }

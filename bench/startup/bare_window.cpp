@@ -1,9 +1,13 @@
 // The start-up baseline: the least a Win32 program does to put a window on
 // the screen and take it away again. Prints the performance counter when the
-// window has been shown and painted, as the trivial app does for orvat.exe.
+// window has been shown and painted, as the trivial app does for orvat.exe,
+// and its peak memory as it ends. Built twice: bare, and as the floor, with
+// orvat.exe's load-time imports (floor_imports.cpp).
 #include <windows.h>
 
 #include <cstdio>
+
+#include "peak_memory.h"
 
 namespace {
 
@@ -44,5 +48,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  orvat::bench::PrintPeakMemory();
   return 0;
 }

@@ -1,7 +1,10 @@
 // Start-up: orvat.exe with the trivial app, from process creation to its
-// window shown and painted, and on to the process's exit, against a bare
-// Win32 program that does the least to show and destroy one window. The two
-// take turns, round by round, so both see the same machine.
+// window shown and painted, and on to the process's exit, against two
+// programs that show and destroy one window: a bare Win32 program, and the
+// floor, the same program with orvat.exe's load-time imports (the system
+// libraries, and fifteen trivial libraries for the engine and plugins), which
+// is the least the design allows. They take turns, round by round, so all see
+// the same machine. Each also reports its peak working set.
 //   bench_startup [--rounds=N]
 #include <windows.h>
 
@@ -16,10 +19,12 @@
 namespace {
 
 using orvat::bench::ChildRun;
-using orvat::bench::Median;
+using orvat::bench::Summarize;
+using orvat::bench::Summary;
 using orvat::bench::TicksToMs;
 
-constexpr int kDefaultRounds = 15;
+constexpr int kDefaultRounds = 21;
+constexpr double kMiB = 1024.0 * 1024.0;
 
 struct Contender {
   const char* label;
@@ -27,9 +32,19 @@ struct Contender {
   std::wstring arguments;
   std::vector<double> to_shown_ms;
   std::vector<double> to_exit_ms;
+  std::vector<double> peak_mib;
 };
 
-// False when the run failed or did not report showing its window.
+// The number after the first "<key> " in the output, or -1.
+long long ReportedNumber(const std::string& out, const char* key) {
+  const std::string wanted = std::string(key) + " ";
+  const size_t at = out.find(wanted);
+  if (at == std::string::npos) return -1;
+  return std::strtoll(out.c_str() + at + wanted.size(), nullptr, 10);
+}
+
+// False when the run failed or did not report showing its window and its
+// peak memory.
 bool TimeOnce(Contender& contender) {
   const ChildRun run = orvat::bench::RunChild(contender.program, contender.arguments);
   if (!run.started || run.exit_code != 0) {
@@ -37,46 +52,72 @@ bool TimeOnce(Contender& contender) {
                  run.started ? "failed" : "did not start", run.exit_code);
     return false;
   }
-  const size_t at = run.out.find("shown ");
-  if (at == std::string::npos) {
-    std::fprintf(stderr, "%s: never said its window was shown\n", contender.label);
+  const long long shown = ReportedNumber(run.out, "shown");
+  const long long peak = ReportedNumber(run.out, "peak");
+  if (shown < 0 || peak <= 0) {
+    std::fprintf(stderr, "%s: never said %s\n", contender.label,
+                 shown < 0 ? "its window was shown" : "its peak memory");
     return false;
   }
-  const long long shown = std::strtoll(run.out.c_str() + at + 6, nullptr, 10);
   contender.to_shown_ms.push_back(TicksToMs(shown - run.started_at));
   contender.to_exit_ms.push_back(TicksToMs(run.ended_at - run.started_at));
+  contender.peak_mib.push_back(static_cast<double>(peak) / kMiB);
   return true;
+}
+
+void PrintSummary(const Summary& s, const char* unit) {
+  std::printf(" %7.1f [%6.1f - %6.1f] %-3s", s.median, s.min, s.max, unit);
+}
+
+// A row of the summary table that scripts/bench.sh collects: what, the
+// contender, the baseline, the ratios, the memory.
+void PrintRatios(const Contender& host, const Contender& baseline) {
+  const double host_mib = Summarize(host.peak_mib).median;
+  const double baseline_mib = Summarize(baseline.peak_mib).median;
+  std::printf("| start-up | %s | %s | shown %.2f, exited %.2f | peak %.1f / %.1f MiB = %.2f |\n",
+              host.label, baseline.label,
+              Summarize(host.to_shown_ms).median / Summarize(baseline.to_shown_ms).median,
+              Summarize(host.to_exit_ms).median / Summarize(baseline.to_exit_ms).median, host_mib,
+              baseline_mib, host_mib / baseline_mib);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring folder = orvat::bench::ExecutableFolder();
-  Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}};
+  Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}, {}};
+  Contender floor{"floor (bare + imports)", folder + L"bench_floor_window.exe", L"", {}, {}, {}};
   Contender host{"orvat.exe + trivial app",
-                 folder + L"..\\testbeds\\bench_startup\\orvat.exe", L"--show-and-close", {}, {}};
+                 folder + L"..\\testbeds\\bench_startup\\orvat.exe", L"--show-and-close",
+                 {}, {}, {}};
+  Contender* contenders[] = {&bare, &floor, &host};
+  constexpr int kContenders = 3;
   const int rounds = orvat::bench::PositiveOption(argc, argv, L"--rounds=", kDefaultRounds);
 
   // One untimed run each: the first start of a program pays for loading its
   // files from disk, which is not what is compared.
-  Contender* warm_up[] = {&bare, &host};
-  for (Contender* contender : warm_up) {
+  for (Contender* contender : contenders) {
     if (!TimeOnce(*contender)) return 1;
     contender->to_shown_ms.clear();
     contender->to_exit_ms.clear();
+    contender->peak_mib.clear();
   }
   for (int round = 0; round < rounds; ++round) {
-    Contender& first = round % 2 == 0 ? bare : host;
-    Contender& second = round % 2 == 0 ? host : bare;
-    if (!TimeOnce(first) || !TimeOnce(second)) return 1;
+    for (int turn = 0; turn < kContenders; ++turn) {
+      if (!TimeOnce(*contenders[(round + turn) % kContenders])) return 1;
+    }
   }
 
-  const double bare_shown = Median(bare.to_shown_ms), bare_exit = Median(bare.to_exit_ms);
-  const double host_shown = Median(host.to_shown_ms), host_exit = Median(host.to_exit_ms);
-  std::printf("start-up, median of %d runs each, taking turns\n", rounds);
-  std::printf("  %-26s shown %8.1f ms   exited %8.1f ms\n", bare.label, bare_shown, bare_exit);
-  std::printf("  %-26s shown %8.1f ms   exited %8.1f ms\n", host.label, host_shown, host_exit);
-  std::printf("  ratio start-up: shown %.2f, exited %.2f\n", host_shown / bare_shown,
-              host_exit / bare_exit);
+  std::printf("start-up, %d runs each, taking turns; median [min - max]\n", rounds);
+  std::printf("  %-24s %27s %27s %27s\n", "", "to shown", "to exited", "peak working set");
+  for (const Contender* contender : contenders) {
+    std::printf("  %-24s", contender->label);
+    PrintSummary(Summarize(contender->to_shown_ms), "ms");
+    PrintSummary(Summarize(contender->to_exit_ms), "ms");
+    PrintSummary(Summarize(contender->peak_mib), "MiB");
+    std::printf("\n");
+  }
+  PrintRatios(host, bare);
+  PrintRatios(host, floor);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The benchmarks' app: as little as an app can be. With "--show-and-close" it
 // shows the window once the host runs and its first frame is painted, prints
-// the performance counter, and closes the window; otherwise it idles until
-// the engine shuts down.
+// the performance counter, closes the window and, as the engine shuts down,
+// prints the process's peak memory; otherwise it idles until the engine shuts
+// down.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "frame/frame_api.h"
 #include "frame/frame_command.h"
 #include "orvat_app.h"
+#include "peak_memory.h"
 
 namespace {
 
@@ -77,10 +79,12 @@ void ShowAndClose(const OrvatAppHost& app) {
 }  // namespace
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
-  if (Wants(*host, kShowAndClose)) ShowAndClose(*host);
+  const bool show_and_close = Wants(*host, kShowAndClose);
+  if (show_and_close) ShowAndClose(*host);
   OrvatAppEvent event{};
   while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
     if (event.kind == ORVAT_EVENT_MESSAGE) host->reply(host->context, event.reply_id, nullptr, 0);
   }
+  if (show_and_close) orvat::bench::PrintPeakMemory();
   return 0;
 }

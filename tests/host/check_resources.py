@@ -9,6 +9,8 @@ the version information names the product.
 import struct
 import sys
 
+from pe_image import PeImage
+
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 SUPPORTED_OS = {
@@ -21,18 +23,11 @@ SUPPORTED_OS = {
 
 def read_resources(path):
     """{(type, name): [data of each language]} from the .rsrc section."""
-    pe = open(path, 'rb').read()
-    pe_offset = struct.unpack_from('<I', pe, 0x3C)[0]
-    assert pe[pe_offset:pe_offset + 4] == b'PE\0\0', 'not a PE file'
-    sections = struct.unpack_from('<H', pe, pe_offset + 6)[0]
-    optional_size = struct.unpack_from('<H', pe, pe_offset + 20)[0]
-    table = pe_offset + 24 + optional_size
-    for i in range(sections):
-        name, _, rva, raw_size, raw_offset = struct.unpack_from('<8sIIII', pe, table + 40 * i)
-        if name.rstrip(b'\0') == b'.rsrc':
-            break
-    else:
-        raise AssertionError('no .rsrc section')
+    image = PeImage(path)
+    pe = image.data
+    rsrc = image.section('.rsrc')
+    assert rsrc is not None, 'no .rsrc section'
+    rva, raw_offset = rsrc.rva, rsrc.raw_offset
 
     def directory(offset):
         named, numbered = struct.unpack_from('<HH', pe, raw_offset + offset + 12)

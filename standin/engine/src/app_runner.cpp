@@ -1,6 +1,7 @@
 #include "app_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <utility>
 
@@ -18,6 +19,8 @@ struct AppSession {
   std::vector<std::string> arguments;
   std::vector<const char*> argv;
   OrvatAppHost table{};
+  UniqueHandle go;              // manual reset: set by Start, or to cancel
+  std::atomic<bool> cancelled{false};
 };
 
 namespace {
@@ -70,6 +73,8 @@ DWORD WINAPI AppThreadMain(void* parameter) noexcept {
   std::unique_ptr<std::shared_ptr<AppSession>> held(
       static_cast<std::shared_ptr<AppSession>*>(parameter));
   AppSession& session = **held;
+  WaitForSingleObject(session.go.get(), INFINITE);
+  if (session.cancelled) return 0;
   session.entry(&session.table);
   session.link->AppReturned();
   return 0;
@@ -88,6 +93,8 @@ std::unique_ptr<AppRunner> AppRunner::Load(const std::wstring& library_path,
   if (entry == nullptr) return nullptr;
 
   auto session = std::make_shared<AppSession>();
+  session->go.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!session->go) return nullptr;
   session->library = std::move(library);
   session->entry = entry;
   session->link = std::move(link);
@@ -111,17 +118,29 @@ std::unique_ptr<AppRunner> AppRunner::Load(const std::wstring& library_path,
 
 AppRunner::AppRunner(std::shared_ptr<AppSession> session) : session_(std::move(session)) {}
 
-AppRunner::~AppRunner() = default;
+AppRunner::~AppRunner() {
+  if (thread_ && !started_) {
+    session_->cancelled = true;
+    SetEvent(session_->go.get());
+  }
+}
 
-bool AppRunner::Start() {
+bool AppRunner::Prepare() {
+  if (thread_) return true;
   auto* held = new std::shared_ptr<AppSession>(session_);
-  session_->link->MarkAppRunning();
   thread_.reset(CreateThread(nullptr, 0, AppThreadMain, held, 0, nullptr));
   if (!thread_) {
     delete held;
-    session_->link->AppReturned();
     return false;
   }
+  return true;
+}
+
+bool AppRunner::Start() {
+  if (!Prepare()) return false;
+  session_->link->MarkAppRunning();
+  started_ = true;
+  SetEvent(session_->go.get());
   return true;
 }
 

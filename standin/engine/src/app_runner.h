@@ -28,6 +28,13 @@ class AppRunner {
   AppRunner(const AppRunner&) = delete;
   AppRunner& operator=(const AppRunner&) = delete;
 
+  // Creates the app's thread, which waits for Start before it calls the
+  // entry. Starting a thread is slow where every loaded library hears of it
+  // (DLL_THREAD_ATTACH), so the engine does it before making its windows,
+  // and the thread is ready by the time the view exists.
+  bool Prepare();
+  // Lets the prepared thread call the entry. A runner destroyed before this
+  // lets its thread end without calling it.
   bool Start();
 
   // After link->BeginShutdown(): waits up to `timeout_ms` for the entry to
@@ -42,6 +49,7 @@ class AppRunner {
 
   std::shared_ptr<AppSession> session_;
   UniqueHandle thread_;
+  bool started_ = false;
 };
 
 }  // namespace orvat::standin

@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "paths.h"
@@ -79,7 +80,7 @@ FlutterDesktopViewController::~FlutterDesktopViewController() { orvat::standin::
 bool FlutterDesktopEngine::Start(int width, int height) {
   if (shut_down_ || view_) return false;
   std::unique_ptr<AppRunner> app = AppRunner::Load(project_.aot_library_path, link_, project_.arguments);
-  if (!app) return false;
+  if (!app || !app->Prepare()) return false;
 
   engine_window_.reset(orvat::standin::CreateEngineWindow(this));
   if (!engine_window_) return false;
@@ -194,18 +195,16 @@ void FlutterDesktopEngine::RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar*
                                                   FlutterDesktopWindowProcCallback callback) {
   for (auto it = delegates_.begin(); it != delegates_.end(); ++it) {
     if (it->registrar == registrar && it->callback == callback) {
-      delegates_.erase(it);
+      // While delegates are being offered a message, the places in the list
+      // must stay put: the entry is only emptied, and the walk compacts.
+      if (delegate_walks_ > 0) {
+        it->callback = nullptr;
+      } else {
+        delegates_.erase(it);
+      }
       return;
     }
   }
-}
-
-const FlutterDesktopEngine::TopLevelDelegate* FlutterDesktopEngine::FindDelegate(
-    FlutterDesktopPluginRegistrar* registrar, FlutterDesktopWindowProcCallback callback) const {
-  for (const TopLevelDelegate& delegate : delegates_) {
-    if (delegate.registrar == registrar && delegate.callback == callback) return &delegate;
-  }
-  return nullptr;
 }
 
 bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
@@ -213,17 +212,26 @@ bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPAR
   LRESULT unused = 0;
   if (result == nullptr) result = &unused;
   const std::weak_ptr<int> alive = alive_;
-  // A delegate may unregister itself or others while it runs: walk a copy
-  // and skip whoever is gone by the time their turn comes.
-  const std::vector<TopLevelDelegate> offered = delegates_;
-  for (const TopLevelDelegate& entry : offered) {
-    const TopLevelDelegate* current = FindDelegate(entry.registrar, entry.callback);
-    if (current == nullptr) continue;
-    const TopLevelDelegate delegate = *current;
-    if (delegate.callback(window, message, wparam, lparam, delegate.user_data, result)) return true;
-    if (alive.expired()) return false;
+  // A delegate may unregister itself or others while it runs, or register
+  // more: the walk offers the message to those registered when it began, by
+  // place (RemoveTopLevelDelegate keeps the places while a walk runs), and
+  // skips whoever is gone by the time their turn comes. Nothing is copied or
+  // allocated per message.
+  const size_t offered = delegates_.size();
+  ++delegate_walks_;
+  bool handled = false;
+  for (size_t i = 0; i < offered && !handled; ++i) {
+    const TopLevelDelegate delegate = delegates_[i];
+    if (delegate.callback == nullptr) continue;
+    handled = delegate.callback(window, message, wparam, lparam, delegate.user_data, result);
+    if (alive.expired()) return handled;
   }
-  return false;
+  if (--delegate_walks_ == 0) {
+    delegates_.erase(std::remove_if(delegates_.begin(), delegates_.end(),
+                                    [](const TopLevelDelegate& d) { return d.callback == nullptr; }),
+                     delegates_.end());
+  }
+  return handled;
 }
 
 void FlutterDesktopEngine::RunWindowTasks() {

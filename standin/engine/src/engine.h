@@ -112,8 +112,6 @@ struct FlutterDesktopEngine : orvat::standin::KeptStorage {
 
   void DeliverAppMessage(const std::shared_ptr<orvat::standin::AppMessage>& message);
   void CompleteHostMessage(const orvat::standin::WindowTask& task);
-  const TopLevelDelegate* FindDelegate(FlutterDesktopPluginRegistrar* registrar,
-                                       FlutterDesktopWindowProcCallback callback) const;
 
   orvat::standin::EngineProject project_;
   std::shared_ptr<orvat::standin::AppLink> link_;
@@ -122,6 +120,7 @@ struct FlutterDesktopEngine : orvat::standin::KeptStorage {
   std::vector<std::unique_ptr<FlutterDesktopPluginRegistrar>> registrars_;  // in the order made
   std::map<std::string, MessageHandler> handlers_;
   std::vector<TopLevelDelegate> delegates_;  // in registration order
+  int delegate_walks_ = 0;  // HandleTopLevelMessage calls under way (they nest)
   std::map<uint64_t, HostReply> host_replies_;
   uint64_t next_host_message_id_ = 1;
 
