@@ -7,8 +7,8 @@ std::string ToUtf8(const wchar_t* text) {
     return {};
   }
   // With -1 as the length the count includes the terminating zero.
-  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
   if (size == 0) {
     return {};
   }

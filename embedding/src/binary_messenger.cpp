@@ -91,8 +91,8 @@ void BinaryMessengerImpl::Send(const std::string& channel, const uint8_t* messag
     return;
   }
   if (!reply) {
-    FlutterDesktopMessengerSendWithReply(messenger, channel.c_str(), message, message_size,
-                                         nullptr, nullptr);
+    FlutterDesktopMessengerSendWithReply(messenger, channel.c_str(), message, message_size, nullptr,
+                                         nullptr);
     return;
   }
   auto pending = std::make_unique<BinaryReply>(std::move(reply));
@@ -114,8 +114,7 @@ void BinaryMessengerImpl::SetMessageHandler(const std::string& channel,
     return;
   }
   auto installed = std::make_shared<InstalledHandler>(channel, std::move(handler), connection_);
-  FlutterDesktopMessengerSetCallback(messenger, channel.c_str(), ForwardToHandler,
-                                     installed.get());
+  FlutterDesktopMessengerSetCallback(messenger, channel.c_str(), ForwardToHandler, installed.get());
   // A handler replaced while it runs is kept alive by its running call.
   handlers_[channel] = std::move(installed);
 }

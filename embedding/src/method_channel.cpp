@@ -16,18 +16,17 @@ void MethodChannel::SetMethodCallHandler(MethodCallHandler handler) const {
   }
   const StandardMethodCodec* codec = codec_;
   std::string name = name_;
-  messenger_->SetMessageHandler(
-      name_, [handler = std::move(handler), codec, name](const uint8_t* message,
-                                                          size_t message_size, BinaryReply reply) {
-        std::unique_ptr<MethodCall> call = codec->DecodeMethodCall(message, message_size);
-        if (!call) {
-          std::cerr << "Unable to construct method call from message on channel " << name
-                    << std::endl;
-          reply(nullptr, 0);
-          return;
-        }
-        handler(*call, std::make_unique<EngineMethodResult>(std::move(reply), codec));
-      });
+  messenger_->SetMessageHandler(name_, [handler = std::move(handler), codec, name](
+                                           const uint8_t* message, size_t message_size,
+                                           BinaryReply reply) {
+    std::unique_ptr<MethodCall> call = codec->DecodeMethodCall(message, message_size);
+    if (!call) {
+      std::cerr << "Unable to construct method call from message on channel " << name << std::endl;
+      reply(nullptr, 0);
+      return;
+    }
+    handler(*call, std::make_unique<EngineMethodResult>(std::move(reply), codec));
+  });
 }
 
 }  // namespace flutter

@@ -18,7 +18,7 @@ PluginRegistrarWindows::~PluginRegistrarWindows() {
   plugins_.clear();
   if (delegate_hook_installed_) {
     FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(registrar_,
-                                                                     OnTopLevelWindowProc);
+                                                                      OnTopLevelWindowProc);
   }
   messenger_.reset();
 }
@@ -30,7 +30,7 @@ void PluginRegistrarWindows::AddPlugin(std::unique_ptr<Plugin> plugin) {
 int PluginRegistrarWindows::RegisterTopLevelWindowProcDelegate(WindowProcDelegate delegate) {
   if (!delegate_hook_installed_) {
     FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(registrar_,
-                                                                   OnTopLevelWindowProc, this);
+                                                                    OnTopLevelWindowProc, this);
     delegate_hook_installed_ = true;
   }
   const int id = next_delegate_id_++;
@@ -60,13 +60,13 @@ void PluginRegistrarWindows::Compact() {
       window_proc_delegates_.end());
   if (window_proc_delegates_.empty() && delegate_hook_installed_) {
     FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(registrar_,
-                                                                     OnTopLevelWindowProc);
+                                                                      OnTopLevelWindowProc);
     delegate_hook_installed_ = false;
   }
 }
 
-bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wparam,
-                                              LPARAM lparam, LRESULT* result) {
+bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                              LRESULT* result) {
   const std::weak_ptr<char> alive = alive_;
   // Delegates registered from here on wait for the next message.
   const size_t offered = window_proc_delegates_.size();
@@ -100,7 +100,7 @@ bool PluginRegistrarWindows::OnTopLevelWindowProc(HWND hwnd, UINT message, WPARA
                                                   LPARAM lparam, void* user_data,
                                                   LRESULT* result) noexcept {
   return static_cast<PluginRegistrarWindows*>(user_data)->OfferToDelegates(hwnd, message, wparam,
-                                                                          lparam, result);
+                                                                           lparam, result);
 }
 
 PluginRegistrarManager* PluginRegistrarManager::GetInstance() {

@@ -26,8 +26,7 @@ class BitsdojoWindowPlugin : public flutter::Plugin {
       : channel_(std::move(channel)) {}
 
  private:
-  void OnMethodCall(const flutter::MethodCall& call,
-                    std::unique_ptr<flutter::MethodResult> result);
+  void OnMethodCall(const flutter::MethodCall& call, std::unique_ptr<flutter::MethodResult> result);
 
   std::unique_ptr<flutter::MethodChannel> channel_;
 };

@@ -17,7 +17,7 @@ enum class FrameCommandAction { kIgnore, kSetPosition, kSetTitle, kSyncContent }
 
 struct DecodedFrameCommand {
   FrameCommandAction action = FrameCommandAction::kIgnore;
-  const FramePositionRequest* position = nullptr;  // kSetPosition: the block to free
+  const FramePositionRequest* position = nullptr;   // kSetPosition: the block to free
   const FrameTitleRequest* titleRequest = nullptr;  // kSetTitle: the block to free
   const wchar_t* title = nullptr;                   // kSetTitle: text, its own block
 };

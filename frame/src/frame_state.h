@@ -35,9 +35,9 @@ struct FrameState {
   int32_t dpiApiAvailable = 0;
   DpiForWindowFn getDpiForWindow = DefaultDpiForWindow;
   int32_t minimizing = 0;
-  int32_t moveLoopRunning = 0;  // a move or size loop runs on the main window
+  int32_t moveLoopRunning = 0;           // a move or size loop runs on the main window
   int32_t moveLoopForAnotherThread = 0;  // ...started by a send from another thread
-  int32_t syncPending = 0;  // a resync waits for the end of a burst of commands
+  int32_t syncPending = 0;               // a resync waits for the end of a burst of commands
   int32_t inSizeMove = 0;
   int32_t dpiChangedInSizeMove = 0;
   // Logical pixels; a pair is in force only while both are non-zero.

@@ -117,8 +117,7 @@ void RequestResync(HWND window) noexcept {
     SyncContentViewSize();
     return;
   }
-  if (frameState.syncPending == 0 &&
-      PostMessageW(window, DeferredResyncMessage(), 0, 0) == FALSE) {
+  if (frameState.syncPending == 0 && PostMessageW(window, DeferredResyncMessage(), 0, 0) == FALSE) {
     SyncContentViewSize();
     return;
   }

@@ -30,8 +30,7 @@ void AttachDebugConsole() {
 
 std::vector<std::string> CommandLineArgumentsUtf8() {
   int count = 0;
-  const orvat::UniqueLocalMemory<wchar_t*> arguments(
-      CommandLineToArgvW(GetCommandLineW(), &count));
+  const orvat::UniqueLocalMemory<wchar_t*> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
   if (arguments == nullptr) {
     orvat::ReportSystemFailure("CommandLineToArgvW", GetLastError());
     return {};

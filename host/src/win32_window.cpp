@@ -93,11 +93,10 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   HMONITOR monitor = MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
 
-  HWND window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                orvat::ScaleToDpi(origin.x, dpi), orvat::ScaleToDpi(origin.y, dpi),
-                                orvat::ScaleToDpi(size.width, dpi),
-                                orvat::ScaleToDpi(size.height, dpi), nullptr, nullptr,
-                                GetModuleHandleW(nullptr), this);
+  HWND window = CreateWindowExW(
+      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, orvat::ScaleToDpi(origin.x, dpi),
+      orvat::ScaleToDpi(origin.y, dpi), orvat::ScaleToDpi(size.width, dpi),
+      orvat::ScaleToDpi(size.height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
     orvat::ReportSystemFailure("CreateWindowExW", GetLastError());
     return false;
@@ -125,8 +124,7 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
-                                   LPARAM lparam) noexcept {
+LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   switch (message) {
     case WM_DESTROY:
       // The system destroys the window; this object no longer owns it.

@@ -64,8 +64,7 @@ class Intake {
 
     return Obtained(ShareStep::kShareTargetArguments, arguments_->AsShareTarget(share_target_),
                     share_target_) &&
-           Obtained(ShareStep::kShareOperation, share_target_->Operation(operation_),
-                    operation_) &&
+           Obtained(ShareStep::kShareOperation, share_target_->Operation(operation_), operation_) &&
            Obtained(ShareStep::kSharedData, operation_->Data(view_), view_);
   }
 
@@ -74,8 +73,8 @@ class Intake {
     return Succeeded(test_step, view_->Contains(format, offered)) && offered;
   }
 
-  std::optional<std::wstring> ReadString(ShareFormat format,
-                                         ShareStep test_step, ShareStep read_step,
+  std::optional<std::wstring> ReadString(ShareFormat format, ShareStep test_step,
+                                         ShareStep read_step,
                                          PlatformResult (ShareDataView::*read)(std::wstring&)) {
     if (!Offers(format, test_step)) return std::nullopt;
     std::wstring value;

@@ -46,14 +46,22 @@ Unit IsQuoteOrBackslash(Unit unit) { return static_cast<Unit>((unit == L'"') | (
 // The letter of a two-character escape, or 0 when the unit has none.
 wchar_t ShortEscapeLetter(wchar_t unit) {
   switch (unit) {
-    case L'"':  return L'"';
-    case L'\\': return L'\\';
-    case L'\b': return L'b';
-    case L'\f': return L'f';
-    case L'\n': return L'n';
-    case L'\r': return L'r';
-    case L'\t': return L't';
-    default:    return 0;
+    case L'"':
+      return L'"';
+    case L'\\':
+      return L'\\';
+    case L'\b':
+      return L'b';
+    case L'\f':
+      return L'f';
+    case L'\n':
+      return L'n';
+    case L'\r':
+      return L'r';
+    case L'\t':
+      return L't';
+    default:
+      return 0;
   }
 }
 
@@ -98,8 +106,7 @@ std::size_t JsonStringSize(const std::wstring& text) {
     quotes_and_backslashes += IsQuoteOrBackslash(UnitAt(at));
     rare |= IsRare(UnitAt(at));
   }
-  const std::size_t growth =
-      rare != 0 ? EscapeGrowth(text.data(), end) : quotes_and_backslashes;
+  const std::size_t growth = rare != 0 ? EscapeGrowth(text.data(), end) : quotes_and_backslashes;
   return 2 + text.size() + growth;  // the quotation marks, every unit, the escapes
 }
 
@@ -170,7 +177,9 @@ wchar_t* WriteJsonString(wchar_t* out, const std::wstring& text) {
 struct SizeSink {
   std::size_t size = 0;
   template <std::size_t N>
-  void Literal(const wchar_t (&)[N]) { size += N - 1; }
+  void Literal(const wchar_t (&)[N]) {
+    size += N - 1;
+  }
   void String(const std::wstring& text) { size += JsonStringSize(text); }
 };
 
@@ -178,7 +187,9 @@ struct SizeSink {
 struct BufferSink {
   wchar_t* out;
   template <std::size_t N>
-  void Literal(const wchar_t (&text)[N]) { out = WriteUnits(out, text, N - 1); }
+  void Literal(const wchar_t (&text)[N]) {
+    out = WriteUnits(out, text, N - 1);
+  }
   void String(const std::wstring& text) { out = WriteJsonString(out, text); }
 };
 

@@ -43,9 +43,12 @@ class StandardFormats {
       if (FAILED(hr)) return hr;
     }
     switch (format) {
-      case ShareFormat::kText: return statics_->get_Text(id.Put());
-      case ShareFormat::kUri: return statics_->get_Uri(id.Put());
-      case ShareFormat::kStorageItems: return statics_->get_StorageItems(id.Put());
+      case ShareFormat::kText:
+        return statics_->get_Text(id.Put());
+      case ShareFormat::kUri:
+        return statics_->get_Uri(id.Put());
+      case ShareFormat::kStorageItems:
+        return statics_->get_StorageItems(id.Put());
     }
     return E_INVALIDARG;
   }
@@ -124,8 +127,7 @@ class WinRtDataView final : public ShareDataView {
   PlatformResult ReadText(std::wstring& text) override {
     ComPtr<TextOperation> operation;
     HString result(api_);
-    const HRESULT hr = StartAndAwait(view_->GetTextAsync(operation.Put()), operation,
-                                     result.Put());
+    const HRESULT hr = StartAndAwait(view_->GetTextAsync(operation.Put()), operation, result.Put());
     if (SUCCEEDED(hr)) text = result.ToWString();
     return hr;
   }
@@ -148,8 +150,8 @@ class WinRtDataView final : public ShareDataView {
   PlatformResult ReadStorageItems(std::unique_ptr<SharedItemList>& items) override {
     ComPtr<StorageItemsOperation> operation;
     ComPtr<IStorageItemVectorView> result;
-    HRESULT hr = StartAndAwait(view_->GetStorageItemsAsync(operation.Put()), operation,
-                               result.Put());
+    HRESULT hr =
+        StartAndAwait(view_->GetStorageItemsAsync(operation.Put()), operation, result.Put());
     hr = NonNull(hr, result);
     if (SUCCEEDED(hr)) items = std::make_unique<WinRtSharedItemList>(api_, std::move(result));
     return hr;

@@ -23,12 +23,8 @@ class ByteWriter {
 
   void WriteUint16(uint16_t value) { WriteLittleEndian(value, 2); }
   void WriteUint32(uint32_t value) { WriteLittleEndian(value, 4); }
-  void WriteInt32(int32_t value) {
-    WriteLittleEndian(static_cast<uint32_t>(value), 4);
-  }
-  void WriteInt64(int64_t value) {
-    WriteLittleEndian(static_cast<uint64_t>(value), 8);
-  }
+  void WriteInt32(int32_t value) { WriteLittleEndian(static_cast<uint32_t>(value), 4); }
+  void WriteInt64(int64_t value) { WriteLittleEndian(static_cast<uint64_t>(value), 8); }
   void WriteFloat32(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);

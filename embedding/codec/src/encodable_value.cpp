@@ -40,18 +40,13 @@ int CompareElements(int64_t a, int64_t b) { return CompareScalars(a, b); }
 int CompareElements(double a, double b) {
   return CompareScalars(TotalOrderKey(a), TotalOrderKey(b));
 }
-int CompareElements(float a, float b) {
-  return CompareScalars(TotalOrderKey(a), TotalOrderKey(b));
-}
+int CompareElements(float a, float b) { return CompareScalars(TotalOrderKey(a), TotalOrderKey(b)); }
 int CompareElements(const std::string& a, const std::string& b) {
   const int order = a.compare(b);
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
-int CompareElements(const EncodableValue& a, const EncodableValue& b) {
-  return Compare(a, b);
-}
-int CompareElements(const EncodableMap::value_type& a,
-                    const EncodableMap::value_type& b) {
+int CompareElements(const EncodableValue& a, const EncodableValue& b) { return Compare(a, b); }
+int CompareElements(const EncodableMap::value_type& a, const EncodableMap::value_type& b) {
   const int keys = Compare(a.first, b.first);
   return keys != 0 ? keys : Compare(a.second, b.second);
 }
@@ -97,8 +92,8 @@ void PrintString(std::ostream& out, const std::string& text) {
 }
 
 template <typename Sequence, typename PrintElement>
-void PrintSequence(std::ostream& out, const char* open, const char* close,
-                   const Sequence& elements, PrintElement print_element) {
+void PrintSequence(std::ostream& out, const char* open, const char* close, const Sequence& elements,
+                   PrintElement print_element) {
   out << open;
   size_t printed = 0;
   for (const auto& element : elements) {
@@ -127,8 +122,7 @@ int Compare(const EncodableValue& a, const EncodableValue& b) {
         const Type& right = std::get<Type>(b.variant());
         if constexpr (std::is_same_v<Type, std::monostate>) {
           return 0;
-        } else if constexpr (std::is_arithmetic_v<Type> ||
-                             std::is_same_v<Type, std::string>) {
+        } else if constexpr (std::is_arithmetic_v<Type> || std::is_same_v<Type, std::string>) {
           return CompareElements(left, right);
         } else {
           return CompareSequences(left, right);
@@ -160,19 +154,15 @@ std::ostream& operator<<(std::ostream& out, const EncodableValue& value) {
   } else if (const auto* int64s = std::get_if<std::vector<int64_t>>(&v)) {
     PrintSequence(out, "int64[", "]", *int64s, [&out](int64_t e) { out << e; });
   } else if (const auto* float64s = std::get_if<std::vector<double>>(&v)) {
-    PrintSequence(out, "float64[", "]", *float64s,
-                  [&out](double e) { PrintFloat(out, e); });
+    PrintSequence(out, "float64[", "]", *float64s, [&out](double e) { PrintFloat(out, e); });
   } else if (const auto* list = std::get_if<EncodableList>(&v)) {
-    PrintSequence(out, "[", "]", *list,
-                  [&out](const EncodableValue& e) { out << e; });
+    PrintSequence(out, "[", "]", *list, [&out](const EncodableValue& e) { out << e; });
   } else if (const auto* map = std::get_if<EncodableMap>(&v)) {
-    PrintSequence(out, "{", "}", *map,
-                  [&out](const EncodableMap::value_type& entry) {
-                    out << entry.first << ": " << entry.second;
-                  });
+    PrintSequence(out, "{", "}", *map, [&out](const EncodableMap::value_type& entry) {
+      out << entry.first << ": " << entry.second;
+    });
   } else if (const auto* float32s = std::get_if<std::vector<float>>(&v)) {
-    PrintSequence(out, "float32[", "]", *float32s,
-                  [&out](float e) { PrintFloat(out, e); });
+    PrintSequence(out, "float32[", "]", *float32s, [&out](float e) { PrintFloat(out, e); });
   }
   return out;
 }

@@ -11,16 +11,15 @@ const StandardMessageCodec& StandardMessageCodec::GetInstance() {
   return instance;
 }
 
-std::vector<uint8_t> StandardMessageCodec::EncodeMessage(
-    const EncodableValue& message) const {
+std::vector<uint8_t> StandardMessageCodec::EncodeMessage(const EncodableValue& message) const {
   std::vector<uint8_t> bytes;
   codec::ByteWriter writer(bytes);
   codec::WriteValue(writer, message);
   return bytes;
 }
 
-std::unique_ptr<EncodableValue> StandardMessageCodec::DecodeMessage(
-    const uint8_t* data, size_t size) const {
+std::unique_ptr<EncodableValue> StandardMessageCodec::DecodeMessage(const uint8_t* data,
+                                                                    size_t size) const {
   if (size == 0) {
     return std::make_unique<EncodableValue>();
   }

@@ -16,8 +16,7 @@ enum class EnvelopeKind : uint8_t {
   kError = 1,
 };
 
-constexpr char kMethodNameNotStringLine[] =
-    "Invalid method call; method name is not a string.";
+constexpr char kMethodNameNotStringLine[] = "Invalid method call; method name is not a string.";
 
 void WriteValueOrNull(codec::ByteWriter& writer, const EncodableValue* value) {
   codec::WriteValue(writer, value != nullptr ? *value : EncodableValue());
@@ -30,8 +29,8 @@ const StandardMethodCodec& StandardMethodCodec::GetInstance() {
   return instance;
 }
 
-std::unique_ptr<MethodCall> StandardMethodCodec::DecodeMethodCall(
-    const uint8_t* data, size_t size) const {
+std::unique_ptr<MethodCall> StandardMethodCodec::DecodeMethodCall(const uint8_t* data,
+                                                                  size_t size) const {
   codec::ByteReader reader(data, size);
   EncodableValue name;
   if (!codec::ReadValue(reader, name)) {
@@ -46,12 +45,10 @@ std::unique_ptr<MethodCall> StandardMethodCodec::DecodeMethodCall(
   if (!codec::ReadValue(reader, *arguments) || !reader.AtEnd()) {
     return nullptr;
   }
-  return std::make_unique<MethodCall>(std::move(*method_name),
-                                      std::move(arguments));
+  return std::make_unique<MethodCall>(std::move(*method_name), std::move(arguments));
 }
 
-std::vector<uint8_t> StandardMethodCodec::EncodeMethodCall(
-    const MethodCall& call) const {
+std::vector<uint8_t> StandardMethodCodec::EncodeMethodCall(const MethodCall& call) const {
   std::vector<uint8_t> bytes;
   codec::ByteWriter writer(bytes);
   codec::WriteValue(writer, EncodableValue(call.method_name()));
@@ -68,9 +65,9 @@ std::vector<uint8_t> StandardMethodCodec::EncodeSuccessEnvelope(
   return bytes;
 }
 
-std::vector<uint8_t> StandardMethodCodec::EncodeErrorEnvelope(
-    const std::string& code, const std::string& message,
-    const EncodableValue* details) const {
+std::vector<uint8_t> StandardMethodCodec::EncodeErrorEnvelope(const std::string& code,
+                                                              const std::string& message,
+                                                              const EncodableValue* details) const {
   std::vector<uint8_t> bytes;
   codec::ByteWriter writer(bytes);
   writer.WriteByte(static_cast<uint8_t>(EnvelopeKind::kError));
@@ -80,8 +77,8 @@ std::vector<uint8_t> StandardMethodCodec::EncodeErrorEnvelope(
   return bytes;
 }
 
-std::optional<MethodEnvelope> StandardMethodCodec::DecodeEnvelope(
-    const uint8_t* data, size_t size) const {
+std::optional<MethodEnvelope> StandardMethodCodec::DecodeEnvelope(const uint8_t* data,
+                                                                  size_t size) const {
   codec::ByteReader reader(data, size);
   uint8_t kind;
   if (!reader.ReadByte(kind)) {
@@ -98,16 +95,14 @@ std::optional<MethodEnvelope> StandardMethodCodec::DecodeEnvelope(
     case EnvelopeKind::kError: {
       EncodableValue code;
       EncodableValue message;
-      if (!codec::ReadValue(reader, code) ||
-          !codec::ReadValue(reader, message) ||
+      if (!codec::ReadValue(reader, code) || !codec::ReadValue(reader, message) ||
           !codec::ReadValue(reader, envelope.details)) {
         return std::nullopt;
       }
       auto* code_text = std::get_if<std::string>(&code.variant());
       auto* message_text = std::get_if<std::string>(&message.variant());
       // The Dart side may leave the message out, which it sends as null.
-      if (code_text == nullptr ||
-          (message_text == nullptr && !message.IsNull())) {
+      if (code_text == nullptr || (message_text == nullptr && !message.IsNull())) {
         return std::nullopt;
       }
       envelope.code = std::move(*code_text);

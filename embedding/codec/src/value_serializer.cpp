@@ -33,9 +33,7 @@ enum class TypeTag : uint8_t {
 constexpr uint8_t kSize16Marker = 254;
 constexpr uint8_t kSize32Marker = 255;
 
-void WriteTag(ByteWriter& writer, TypeTag tag) {
-  writer.WriteByte(static_cast<uint8_t>(tag));
-}
+void WriteTag(ByteWriter& writer, TypeTag tag) { writer.WriteByte(static_cast<uint8_t>(tag)); }
 
 void WriteSize(ByteWriter& writer, size_t size) {
   if (size < kSize16Marker) {
@@ -56,8 +54,7 @@ void WriteSize(ByteWriter& writer, size_t size) {
 // Header of a typed array: tag, element count, then padding so that the
 // elements start at a multiple of their own size.
 template <typename Element>
-void WriteArrayHeader(ByteWriter& writer, TypeTag tag,
-                      const std::vector<Element>& elements) {
+void WriteArrayHeader(ByteWriter& writer, TypeTag tag, const std::vector<Element>& elements) {
   WriteTag(writer, tag);
   WriteSize(writer, elements.size());
   writer.WriteAlignment(sizeof(Element));
@@ -121,8 +118,7 @@ bool ReadString(ByteReader& reader, EncodableValue& out) {
 // Reads count, padding and elements of a typed array. The declared count is
 // checked against the bytes left before anything is allocated.
 template <typename Element, typename ReadElement>
-bool ReadArray(ByteReader& reader, EncodableValue& out,
-               ReadElement read_element) {
+bool ReadArray(ByteReader& reader, EncodableValue& out, ReadElement read_element) {
   size_t count;
   if (!ReadSize(reader, count) || !reader.SkipAlignment(sizeof(Element)) ||
       count > reader.remaining() / sizeof(Element)) {
@@ -151,8 +147,7 @@ bool ReadBytesArray(ByteReader& reader, EncodableValue& out) {
   return true;
 }
 
-bool ReadNestedValue(ByteReader& reader, EncodableValue& out,
-                     int depth_left);
+bool ReadNestedValue(ByteReader& reader, EncodableValue& out, int depth_left);
 
 // Lists grow with what was actually read rather than by the declared count:
 // with nesting, reserving each declared count up front would let a small
@@ -160,8 +155,7 @@ bool ReadNestedValue(ByteReader& reader, EncodableValue& out,
 bool ReadList(ByteReader& reader, EncodableValue& out, int depth_left) {
   size_t count;
   // Every element takes at least one byte.
-  if (depth_left == 0 || !ReadSize(reader, count) ||
-      count > reader.remaining()) {
+  if (depth_left == 0 || !ReadSize(reader, count) || count > reader.remaining()) {
     return false;
   }
   EncodableList list;
@@ -177,8 +171,7 @@ bool ReadList(ByteReader& reader, EncodableValue& out, int depth_left) {
 bool ReadMap(ByteReader& reader, EncodableValue& out, int depth_left) {
   size_t count;
   // Every entry takes at least two bytes.
-  if (depth_left == 0 || !ReadSize(reader, count) ||
-      count > reader.remaining() / 2) {
+  if (depth_left == 0 || !ReadSize(reader, count) || count > reader.remaining() / 2) {
     return false;
   }
   EncodableMap map;
@@ -196,8 +189,7 @@ bool ReadMap(ByteReader& reader, EncodableValue& out, int depth_left) {
   return true;
 }
 
-bool ReadNestedValue(ByteReader& reader, EncodableValue& out,
-                     int depth_left) {
+bool ReadNestedValue(ByteReader& reader, EncodableValue& out, int depth_left) {
   uint8_t tag;
   if (!reader.ReadByte(tag)) {
     return false;
@@ -242,21 +234,17 @@ bool ReadNestedValue(ByteReader& reader, EncodableValue& out,
     case TypeTag::kUint8List:
       return ReadBytesArray(reader, out);
     case TypeTag::kInt32List:
-      return ReadArray<int32_t>(reader, out, [](ByteReader& r, int32_t& e) {
-        return r.ReadInt32(e);
-      });
+      return ReadArray<int32_t>(reader, out,
+                                [](ByteReader& r, int32_t& e) { return r.ReadInt32(e); });
     case TypeTag::kInt64List:
-      return ReadArray<int64_t>(reader, out, [](ByteReader& r, int64_t& e) {
-        return r.ReadInt64(e);
-      });
+      return ReadArray<int64_t>(reader, out,
+                                [](ByteReader& r, int64_t& e) { return r.ReadInt64(e); });
     case TypeTag::kFloat64List:
-      return ReadArray<double>(reader, out, [](ByteReader& r, double& e) {
-        return r.ReadFloat64(e);
-      });
+      return ReadArray<double>(reader, out,
+                               [](ByteReader& r, double& e) { return r.ReadFloat64(e); });
     case TypeTag::kFloat32List:
-      return ReadArray<float>(reader, out, [](ByteReader& r, float& e) {
-        return r.ReadFloat32(e);
-      });
+      return ReadArray<float>(reader, out,
+                              [](ByteReader& r, float& e) { return r.ReadFloat32(e); });
     case TypeTag::kList:
       return ReadList(reader, out, depth_left);
     case TypeTag::kMap:

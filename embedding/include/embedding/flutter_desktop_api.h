@@ -53,16 +53,14 @@ typedef void (*FlutterDesktopMessageCallback)(FlutterDesktopMessengerRef messeng
                                               const FlutterDesktopMessage* message,
                                               void* user_data);
 
-typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data, size_t data_size,
-                                          void* user_data);
+typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data, size_t data_size, void* user_data);
 
 typedef void (*FlutterDesktopOnPluginRegistrarDestroyed)(
     FlutterDesktopPluginRegistrarRef registrar);
 
 // Returns true when it handled the message; the answer then goes to *result.
 typedef bool (*FlutterDesktopWindowProcCallback)(HWND hwnd, UINT message, WPARAM wparam,
-                                                 LPARAM lparam, void* user_data,
-                                                 LRESULT* result);
+                                                 LPARAM lparam, void* user_data, LRESULT* result);
 
 // Process and engine.
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopResyncOutputStreams(void);

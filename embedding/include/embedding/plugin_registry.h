@@ -11,7 +11,8 @@ namespace flutter {
 class PluginRegistry {
  public:
   virtual ~PluginRegistry() = default;
-  virtual FlutterDesktopPluginRegistrarRef GetRegistrarForPlugin(const std::string& plugin_name) = 0;
+  virtual FlutterDesktopPluginRegistrarRef GetRegistrarForPlugin(
+      const std::string& plugin_name) = 0;
 };
 
 }  // namespace flutter

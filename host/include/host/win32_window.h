@@ -71,7 +71,7 @@ std::optional<uint32_t> ReadAppsUseLightTheme();
 
 // Sets a window attribute; DwmSetWindowAttribute, unless a test looks on.
 using WindowAttributeSetter = HRESULT(WINAPI*)(HWND hwnd, DWORD attribute, const void* value,
-                                                DWORD size);
+                                               DWORD size);
 
 // Gives the window's frame the dark or light look the user chose for apps.
 void ApplySystemTheme(HWND hwnd, WindowAttributeSetter set_attribute = nullptr);

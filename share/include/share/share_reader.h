@@ -7,7 +7,7 @@
 
 // The package identity query, as kernel32 exports it from Windows 8 on.
 using GetCurrentPackageFullNameFunction = long(__stdcall*)(unsigned int* length,
-                                                             wchar_t* full_name);
+                                                           wchar_t* full_name);
 
 // True exactly when the query, given a 1024-unit buffer, succeeds. No query
 // (an older Windows) means not packaged.

@@ -25,10 +25,8 @@ class StandardMessageCodec {
 
   // Null unless the bytes hold exactly one well-formed value. An empty message
   // is a null value: that is how the Dart side sends null.
-  std::unique_ptr<EncodableValue> DecodeMessage(const uint8_t* data,
-                                                size_t size) const;
-  std::unique_ptr<EncodableValue> DecodeMessage(
-      const std::vector<uint8_t>& message) const {
+  std::unique_ptr<EncodableValue> DecodeMessage(const uint8_t* data, size_t size) const;
+  std::unique_ptr<EncodableValue> DecodeMessage(const std::vector<uint8_t>& message) const {
     return DecodeMessage(message.data(), message.size());
   }
 

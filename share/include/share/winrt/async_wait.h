@@ -81,8 +81,8 @@ class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler
 template <typename Result>
 HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* results) {
   ComPtr<winrt_abi::IAsyncInfo> info;
-  HRESULT hr = operation->QueryInterface(winrt_abi::kIidIAsyncInfo,
-                                         reinterpret_cast<void**>(info.Put()));
+  HRESULT hr =
+      operation->QueryInterface(winrt_abi::kIidIAsyncInfo, reinterpret_cast<void**>(info.Put()));
   if (FAILED(hr)) return hr;
   winrt_abi::AsyncStatus status = winrt_abi::kAsyncStarted;
   hr = info->get_Status(&status);
