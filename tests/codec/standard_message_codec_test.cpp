@@ -12,10 +12,6 @@
 namespace flutter {
 namespace {
 
-using codec_test::FromHex;
-using codec_test::Normalized;
-using codec_test::ToHex;
-
 const StandardMessageCodec& Codec() {
   return StandardMessageCodec::GetInstance();
 }
@@ -103,8 +99,8 @@ std::vector<EncodingCase> NestedAndAlignedCases() {
 void ExpectEncodesBothWays(const std::vector<EncodingCase>& cases) {
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> expected = FromHex(c.bytes);
-    EXPECT_EQ(ToHex(Codec().EncodeMessage(c.value)), ToHex(expected));
+    const std::vector<uint8_t> expected = ByteVectorOfHex(c.bytes);
+    EXPECT_EQ(HexOf(Codec().EncodeMessage(c.value), kHexDump), HexOf(expected, kHexDump));
     const auto decoded = Codec().DecodeMessage(expected);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(*decoded, c.value);
@@ -135,8 +131,8 @@ TEST(StandardMessageCodec, PadsFloat64ToEightBytesFromAnyOffset) {
     for (size_t i = tag_offset + 1; i < payload_offset; ++i) {
       EXPECT_EQ(bytes[i], 0) << "padding byte " << i;
     }
-    EXPECT_EQ(ToHex({bytes.begin() + payload_offset, bytes.end()}),
-              Normalized("00 00 00 00 00 00 e0 bf"));
+    EXPECT_EQ(HexOf(std::vector<uint8_t>{bytes.begin() + payload_offset, bytes.end()}, kHexDump),
+              HexOf(ByteVectorOfHex("00 00 00 00 00 00 e0 bf"), kHexDump));
     const auto decoded = Codec().DecodeMessage(bytes);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(*decoded, value);
@@ -175,11 +171,11 @@ TEST(StandardMessageCodec, EncodesSizesAtTheFormBoundaries) {
       SCOPED_TRACE(std::string(kind.name) + " of " + std::to_string(s.size));
       const EncodableValue value = kind.make(s.size);
       const std::vector<uint8_t> bytes = Codec().EncodeMessage(value);
-      std::vector<uint8_t> header = FromHex(s.size_bytes);
+      std::vector<uint8_t> header = ByteVectorOfHex(s.size_bytes);
       header.insert(header.begin(), kind.tag);
       ASSERT_EQ(bytes.size(), header.size() + s.size * kind.element_bytes);
-      EXPECT_EQ(ToHex({bytes.begin(), bytes.begin() + header.size()}),
-                ToHex(header));
+      EXPECT_EQ(HexOf(std::vector<uint8_t>{bytes.begin(), bytes.begin() + header.size()}, kHexDump),
+                HexOf(header, kHexDump));
       const auto decoded = Codec().DecodeMessage(bytes);
       ASSERT_NE(decoded, nullptr);
       EXPECT_EQ(*decoded, value);
@@ -188,13 +184,13 @@ TEST(StandardMessageCodec, EncodesSizesAtTheFormBoundaries) {
 }
 
 TEST(StandardMessageCodec, ReadsLegacyBigIntegersAsStrings) {
-  const auto decoded = Codec().DecodeMessage(FromHex("05 04 2d 31 32 33"));
+  const auto decoded = Codec().DecodeMessage(ByteVectorOfHex("05 04 2d 31 32 33"));
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(*decoded, EncodableValue("-123"));
 }
 
 TEST(StandardMessageCodec, ReadsSizesInTheirWideFormsEvenWhenSmall) {
-  const auto decoded = Codec().DecodeMessage(FromHex("07 ff 01 00 00 00 61"));
+  const auto decoded = Codec().DecodeMessage(ByteVectorOfHex("07 ff 01 00 00 00 61"));
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(*decoded, EncodableValue("a"));
 }
@@ -208,7 +204,7 @@ TEST(StandardMessageCodec, DecodesAnEmptyMessageAsNull) {
 
 TEST(StandardMessageCodec, LaterDuplicateMapKeyWins) {
   const auto decoded =
-      Codec().DecodeMessage(FromHex("0d 02 07 01 61 01 07 01 61 02"));
+      Codec().DecodeMessage(ByteVectorOfHex("0d 02 07 01 61 01 07 01 61 02"));
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(*decoded, EncodableValue(EncodableMap{
                           {EncodableValue("a"), EncodableValue(false)}}));
@@ -220,7 +216,7 @@ TEST(StandardMessageCodec, RejectsEveryTruncationOfAValidMessage) {
     cases.push_back(std::move(c));
   }
   for (const EncodingCase& c : cases) {
-    const std::vector<uint8_t> bytes = FromHex(c.bytes);
+    const std::vector<uint8_t> bytes = ByteVectorOfHex(c.bytes);
     // The empty prefix is the null message.
     for (size_t length = 1; length < bytes.size(); ++length) {
       EXPECT_EQ(Codec().DecodeMessage(bytes.data(), length), nullptr)
@@ -231,7 +227,7 @@ TEST(StandardMessageCodec, RejectsEveryTruncationOfAValidMessage) {
 
 TEST(StandardMessageCodec, RejectsTrailingBytes) {
   for (const EncodingCase& c : EveryTypeCases()) {
-    std::vector<uint8_t> bytes = FromHex(c.bytes);
+    std::vector<uint8_t> bytes = ByteVectorOfHex(c.bytes);
     bytes.push_back(0x00);
     EXPECT_EQ(Codec().DecodeMessage(bytes), nullptr) << c.name;
   }
@@ -264,7 +260,7 @@ TEST(StandardMessageCodec, RejectsMalformedMessages) {
       {"list holding an unknown tag", "0c 01 20"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Codec().DecodeMessage(FromHex(c.bytes)), nullptr) << c.name;
+    EXPECT_EQ(Codec().DecodeMessage(ByteVectorOfHex(c.bytes)), nullptr) << c.name;
   }
 }
 
@@ -286,7 +282,7 @@ TEST(StandardMessageCodec, BoundsNestingAtOneThousandLevels) {
   auto lists_around_map = [](const char* map) {
     std::vector<uint8_t> bytes = NestedLists(999);
     bytes.pop_back();
-    for (const uint8_t byte : FromHex(map)) {
+    for (const uint8_t byte : ByteVectorOfHex(map)) {
       bytes.push_back(byte);
     }
     return bytes;

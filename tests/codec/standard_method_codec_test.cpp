@@ -13,10 +13,6 @@
 namespace flutter {
 namespace {
 
-using codec_test::FromHex;
-using codec_test::Normalized;
-using codec_test::ToHex;
-
 const StandardMethodCodec& Codec() { return StandardMethodCodec::GetInstance(); }
 
 // Sends what is written to std::cerr into a string while it lives.
@@ -64,10 +60,11 @@ TEST(StandardMethodCodec, EncodesAndDecodesMethodCalls) {
     SCOPED_TRACE(c.name);
     const MethodCall call(c.method,
                           std::make_unique<EncodableValue>(c.arguments));
-    EXPECT_EQ(ToHex(Codec().EncodeMethodCall(call)), Normalized(c.bytes));
+    EXPECT_EQ(HexOf(Codec().EncodeMethodCall(call), kHexDump),
+              HexOf(ByteVectorOfHex(c.bytes), kHexDump));
 
     CerrCapture cerr;
-    const auto decoded = Codec().DecodeMethodCall(FromHex(c.bytes));
+    const auto decoded = Codec().DecodeMethodCall(ByteVectorOfHex(c.bytes));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->method_name(), c.method);
     ASSERT_NE(decoded->arguments(), nullptr);
@@ -79,8 +76,8 @@ TEST(StandardMethodCodec, EncodesAndDecodesMethodCalls) {
 TEST(StandardMethodCodec, EncodesMissingArgumentsAsNull) {
   const MethodCall call("dragAppWindow", nullptr);
   EXPECT_EQ(call.arguments(), nullptr);
-  EXPECT_EQ(ToHex(Codec().EncodeMethodCall(call)),
-            Normalized(std::string(kDragAppWindowHex) + " 00"));
+  EXPECT_EQ(HexOf(Codec().EncodeMethodCall(call), kHexDump),
+            HexOf(ByteVectorOfHex(std::string(kDragAppWindowHex) + " 00"), kHexDump));
 }
 
 // Only a first value that decodes but is no string gets the line; the channel
@@ -108,14 +105,14 @@ TEST(StandardMethodCodec, RejectsMalformedCallsAndReportsANonStringName) {
   };
   for (const Case& c : cases) {
     CerrCapture cerr;
-    EXPECT_EQ(Codec().DecodeMethodCall(FromHex(c.bytes)), nullptr) << c.name;
+    EXPECT_EQ(Codec().DecodeMethodCall(ByteVectorOfHex(c.bytes)), nullptr) << c.name;
     EXPECT_EQ(cerr.text(), c.cerr) << c.name;
   }
 }
 
 TEST(StandardMethodCodec, RejectsEveryTruncationOfAValidCall) {
   for (const CallCase& c : CallCases()) {
-    const std::vector<uint8_t> bytes = FromHex(c.bytes);
+    const std::vector<uint8_t> bytes = ByteVectorOfHex(c.bytes);
     for (size_t length = 0; length < bytes.size(); ++length) {
       CerrCapture cerr;
       EXPECT_EQ(Codec().DecodeMethodCall(bytes.data(), length), nullptr)
@@ -188,8 +185,8 @@ void ExpectSameEnvelope(const MethodEnvelope& actual,
 TEST(StandardMethodCodec, EncodesAndDecodesEnvelopes) {
   for (const EnvelopeCase& c : EnvelopeCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ToHex(c.encoded), Normalized(c.bytes));
-    const auto decoded = Codec().DecodeEnvelope(FromHex(c.bytes));
+    EXPECT_EQ(HexOf(c.encoded, kHexDump), HexOf(ByteVectorOfHex(c.bytes), kHexDump));
+    const auto decoded = Codec().DecodeEnvelope(ByteVectorOfHex(c.bytes));
     ASSERT_TRUE(decoded.has_value());
     ExpectSameEnvelope(*decoded, c.decoded);
   }
@@ -205,7 +202,7 @@ TEST(StandardMethodCodec, DragFailureEnvelopeIsFiftyNineBytes) {
 
 // The Dart side sends an error without a message as a null message.
 TEST(StandardMethodCodec, DecodesAnErrorWithANullMessage) {
-  const auto decoded = Codec().DecodeEnvelope(FromHex("01 07 01 63 00 00"));
+  const auto decoded = Codec().DecodeEnvelope(ByteVectorOfHex("01 07 01 63 00 00"));
   ASSERT_TRUE(decoded.has_value());
   ExpectSameEnvelope(*decoded, Error("c", "", EncodableValue()));
 }
@@ -228,7 +225,7 @@ TEST(StandardMethodCodec, RejectsMalformedEnvelopes) {
       {"garbage result", "00 ff"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(Codec().DecodeEnvelope(FromHex(c.bytes)).has_value())
+    EXPECT_FALSE(Codec().DecodeEnvelope(ByteVectorOfHex(c.bytes)).has_value())
         << c.name;
   }
 }

@@ -26,10 +26,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr char kMethodsChannel[] = "test/methods";
 
-std::string Hex(const Bytes& bytes) {
-  return HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
 
 Bytes Call(const std::string& method, EncodableValue arguments = EncodableValue()) {
@@ -46,7 +42,7 @@ class SenderRun {
     std::vector<std::string> arguments;
     for (const auto& [channel, bytes] : messages) {
       arguments.push_back(channel);
-      arguments.push_back(Hex(bytes));
+      arguments.push_back(HexOf(bytes));
     }
     project.ReplaceEntryArguments(std::move(arguments));
     controller_ = std::make_unique<flutter::FlutterViewController>(200, 100, project);
@@ -128,9 +124,9 @@ TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
   const std::vector<std::string> replies = run.Run();
   const EncodableValue forty_two(int32_t{42});
   const std::vector<std::string> expected = {
-      Hex(Codec().EncodeSuccessEnvelope(&forty_two)),
+      HexOf(Codec().EncodeSuccessEnvelope(&forty_two)),
       "0000",  // success without a value: a null result
-      Hex(Codec().EncodeErrorEnvelope("CODE", "message", nullptr)),
+      HexOf(Codec().EncodeErrorEnvelope("CODE", "message", nullptr)),
       "",  // not implemented: no bytes
       "",  // dropped unanswered: answered as not implemented
       "0000",
@@ -204,7 +200,7 @@ TEST(MethodChannel, AHandlerThatReplacesOrClearsItselfRunsToItsEnd) {
     std::vector<std::string> replies;
   };
   const Case cases[] = {
-      {"replaced", true, {"0000", Hex(Codec().EncodeErrorEnvelope("NEW", "", nullptr))}},
+      {"replaced", true, {"0000", HexOf(Codec().EncodeErrorEnvelope("NEW", "", nullptr))}},
       {"cleared", false, {"0000", ""}},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The stand-in engine's plain decisions: where the app's files are, which
-// colours the view uses, how records reach the app's buffer.
+// colours the view uses, how records reach the app's buffer, and how the
+// creation properties are recorded as they came.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "palette.h"
 #include "paths.h"
+#include "properties_record.h"
 #include "text_record.h"
 
 namespace orvat::standin {
@@ -40,6 +42,43 @@ TEST(ResolveAgainstFolder, OnlyRelativePathsMoveIntoTheFolder) {
     EXPECT_EQ(ResolveAgainstFolder(c.folder, c.path), c.expected)
         << "folder " << testing::PrintToString(std::wstring(c.folder)) << ", path "
         << testing::PrintToString(std::wstring(c.path));
+  }
+}
+
+// The record must keep apart what the engine would treat alike: null and
+// empty, relative and resolved, no vector and an empty one.
+TEST(RecordOfProperties, KeepsEveryFieldAsItCame) {
+  const char* two[] = {"hi", ""};
+  const char* null_entry[] = {nullptr};
+  struct Case {
+    const char* name;
+    FlutterDesktopEngineProperties properties;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"as the host passes them",
+       {L"data\\flutter_assets", L"data\\icudtl.dat", L"data\\app.so", "", 0, nullptr, 0, 0},
+       {"assets_path \"data\\flutter_assets\"", "icu_data_path \"data\\icudtl.dat\"",
+        "aot_library_path \"data\\app.so\"", "dart_entrypoint \"\"", "dart_entrypoint_argc 0",
+        "dart_entrypoint_argv null", "gpu_preference 0", "ui_thread_policy 0"}},
+      {"null strings, arguments, options",
+       {nullptr, L"", L"C:\\caf\u00e9\\app.so", nullptr, 2, two, -1, 2},
+       {"assets_path null", "icu_data_path \"\"", "aot_library_path \"C:\\caf\xc3\xa9\\app.so\"",
+        "dart_entrypoint null", "dart_entrypoint_argc 2", "dart_entrypoint_argv [6869 ]",
+        "gpu_preference -1", "ui_thread_policy 2"}},
+      {"a vector without entries",
+       {L"a", L"b", L"c", "main", 0, null_entry, 0, 0},
+       {"assets_path \"a\"", "icu_data_path \"b\"", "aot_library_path \"c\"",
+        "dart_entrypoint \"main\"", "dart_entrypoint_argc 0", "dart_entrypoint_argv []",
+        "gpu_preference 0", "ui_thread_policy 0"}},
+      {"a null entry",
+       {L"a", L"b", L"c", "main", 1, null_entry, 0, 0},
+       {"assets_path \"a\"", "icu_data_path \"b\"", "aot_library_path \"c\"",
+        "dart_entrypoint \"main\"", "dart_entrypoint_argc 1", "dart_entrypoint_argv [null]",
+        "gpu_preference 0", "ui_thread_policy 0"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordOfProperties(c.properties), c.expected) << c.name;
   }
 }
 

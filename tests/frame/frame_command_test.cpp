@@ -112,11 +112,15 @@ TEST_F(FrameCommandTest, SetPositionWithoutFlagsMovesResizesRaisesAndActivates) 
   EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{100, 120, 740, 600}));
   EXPECT_TRUE(IsAbove(mainWindow, other)) << "raised above the test's other window";
   EXPECT_EQ(GetActiveWindow(), mainWindow);
+  RECT client;
+  GetClientRect(mainWindow, &client);
   const ExpectedSequence kMovedThenPassedOn = {
       {Seen::kMainProc, WM_WINDOWPOSCHANGED},
+      {Seen::kMainProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)},
       PassedOn(FRAME_CMD_SET_POSITION, request),
   };
-  EXPECT_TRUE(SequenceIs(kMovedThenPassedOn));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc}, kMovedThenPassedOn,
+                                {&kFrameUpkeep, &kPlacementNotices, &kActivation}));
 }
 
 TEST_F(FrameCommandTest, SetPositionShowsTheHiddenWindowWhenAsked) {
@@ -126,7 +130,7 @@ TEST_F(FrameCommandTest, SetPositionShowsTheHiddenWindowWhenAsked) {
   const FramePositionRequest* request =
       NewPositionRequest(40, 50, 300, 200, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION, reinterpret_cast<LPARAM>(request));
-  PumpMessages();
+  PumpPendingMessages();
   EXPECT_TRUE(IsWindowVisible(mainWindow));
   EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{40, 50, 340, 250}));
   EXPECT_FALSE(IsLiveBlock(request));
@@ -145,7 +149,7 @@ TEST_F(FrameCommandTest, SetTitleRetitlesAndFreesTextAndRequest) {
       {Seen::kMainProc, WM_SETTEXT},
       PassedOn(FRAME_CMD_SET_TITLE, request),
   };
-  EXPECT_TRUE(SequenceIs(kRetitledThenPassedOn));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc}, kRetitledThenPassedOn, {&kFrameUpkeep}));
 }
 
 TEST_F(FrameCommandTest, SyncResizesTheViewOnlyOnceItExists) {
@@ -164,14 +168,15 @@ TEST_F(FrameCommandTest, SyncResizesTheViewOnlyOnceItExists) {
       {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
       PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr),
   };
-  EXPECT_TRUE(SequenceIs(kViewSynced));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kViewSynced,
+                                {&kFrameUpkeep, &kPlacementNotices}));
 }
 
 TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
   const HWND mainWindow = CreateMainWindow();
   CreateViewWindow(mainWindow);
   SetClientSize(mainWindow, 400, 300);
-  PumpMessages();
+  PumpPendingMessages();
   Recorder().Flush();
   auto post = [&](WPARAM code, const void* lParam) {
     PostMessageW(mainWindow, WM_FRAME_COMMAND, code, reinterpret_cast<LPARAM>(lParam));
@@ -182,17 +187,29 @@ TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
       NewPositionRequest(20, 30, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
   post(FRAME_CMD_SET_POSITION, request);
   for (int i = 0; i < 50; ++i) post(FRAME_CMD_SYNC_CONTENT, nullptr);
-  PumpMessages();
+  PumpPendingMessages();
+
+  // Checked before anything else allocates and could be handed the freed block.
+  EXPECT_FALSE(IsLiveBlock(request));
 
   RECT client;
   GetClientRect(mainWindow, &client);
-  const ExpectedSequence kMovedThenOneResync = {
-      {Seen::kMainProc, WM_WINDOWPOSCHANGED},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right + 1, client.bottom + 1)},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)},
-  };
-  EXPECT_TRUE(SequenceIs(kMovedThenOneResync));
-  EXPECT_FALSE(IsLiveBlock(request));
+  // Every request is passed on in its place; the view is resized once, while
+  // the last of them is served.
+  ExpectedSequence movedThenOneResync(50, PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
+  movedThenOneResync.push_back({Seen::kMainProc, WM_WINDOWPOSCHANGED});
+  movedThenOneResync.push_back(
+      {Seen::kMainProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)});
+  movedThenOneResync.push_back(PassedOn(FRAME_CMD_SET_POSITION, request));
+  movedThenOneResync.insert(movedThenOneResync.end(), 49,
+                            PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
+  movedThenOneResync.push_back(
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right + 1, client.bottom + 1)});
+  movedThenOneResync.push_back(
+      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)});
+  movedThenOneResync.push_back(PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, movedThenOneResync,
+                                {&kFrameUpkeep, &kPlacementNotices}));
 
   // Alone, a request is served at once, before the send returns.
   SetClientSize(mainWindow, 350, 250);
@@ -201,8 +218,10 @@ TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
   const ExpectedSequence kServedAtOnce = {
       {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
       {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
+      PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr),
   };
-  EXPECT_TRUE(SequenceIs(kServedAtOnce));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kServedAtOnce,
+                                {&kFrameUpkeep, &kPlacementNotices}));
 }
 
 TEST_F(FrameCommandTest, SyncLeavesTheViewOfAMinimisedWindowAlone) {
@@ -307,7 +326,7 @@ TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
   // Warm up whatever the system allocates on first use of each path.
   SendCommand(mainWindow, FRAME_CMD_SET_TITLE, NewTitleRequest(NewHeapText(L"Orvat 1")));
   SendCommand(mainWindow, FRAME_CMD_SET_POSITION, NewPositionRequest(1, 1, 300, 300, SWP_NOZORDER));
-  PumpMessages();
+  PumpPendingMessages();
   const std::size_t before = BusyBlockCount();
 
   std::atomic<int> running{kThreads};
@@ -336,13 +355,12 @@ TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
       --running;
     });
   }
-  const bool finished = PumpUntil([](void* count) { return static_cast<std::atomic<int>*>(count)->load() == 0; },
-                                  &running, 60000);
+  const bool finished = PumpMessagesUntil([&] { return running == 0; }, 60000);
   for (std::thread& sender : senders) {
     sender.join();
   }
   ASSERT_TRUE(finished);
-  PumpMessages();
+  PumpPendingMessages();
   const std::size_t after = BusyBlockCount();
   // A leak would leave thousands of blocks; the system's own bookkeeping may
   // account for a handful either way.
@@ -354,8 +372,6 @@ std::wstring Hex(const void* value) {
   swprintf(text, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(value)));
   return text;
 }
-
-bool ProcessEnded(void* process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
 
 // What the check of a request block can promise: null, stack, interior, foreign
 // and unmapped addresses from another process are ignored, never read past
@@ -390,8 +406,9 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessW(sender.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &process));
-  const bool ended = PumpUntil(ProcessEnded, process.hProcess, 60000);
-  PumpMessages();
+  const bool ended = PumpMessagesUntil(
+      [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
+  PumpPendingMessages();
   DWORD exitCode = 99;
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hThread);

@@ -139,12 +139,18 @@ TEST_F(FrameHookTest, MainProcedureSeesTheCreationMessagesFirst) {
   const ExpectedSequence kCreation = {
       {Seen::kSentMain, WM_GETMINMAXINFO},
       {Seen::kSentMain, WM_NCCREATE},
+      // The controller's procedure restyles the window before passing WM_NCCREATE on.
+      {Seen::kSentMain, WM_STYLECHANGING, kWParam, static_cast<WPARAM>(GWL_STYLE)},
+      {Seen::kMainProc, WM_STYLECHANGING, kWParam, static_cast<WPARAM>(GWL_STYLE)},
+      {Seen::kSentMain, WM_STYLECHANGED, kWParam, static_cast<WPARAM>(GWL_STYLE)},
+      {Seen::kMainProc, WM_STYLECHANGED, kWParam, static_cast<WPARAM>(GWL_STYLE)},
       {Seen::kMainProc, WM_NCCREATE},
       {Seen::kSentMain, WM_CREATE},
       {Seen::kMainProc, WM_CREATE},
       {Seen::kMainProc, WM_MOVE},  // centred after the class procedure created it
   };
-  EXPECT_TRUE(SequenceIs(kCreation, {{Seen::kMainProc, WM_GETMINMAXINFO}}));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kSentMain, Seen::kMainProc}, kCreation,
+                                {&kFrameUpkeep, &kPlacementNotices}));
 
   RECT frame;
   GetWindowRect(mainWindow, &frame);

@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "expected_dpi.h"
+#include "expected_settings.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "test_windows.h"

@@ -181,7 +181,8 @@ TEST_F(FrameMainWindowTest, ResizesTheViewOnDpiChangesAndAgainAtTheEndOfTheLoop)
     for (const ScenarioStep& step : c.steps) {
       RunStep(mainWindow, step);
     }
-    EXPECT_TRUE(SequenceIs(c.viewSizes)) << c.what;
+    EXPECT_TRUE(SequenceIsExactly({Seen::kViewProc}, c.viewSizes, {&kFrameUpkeep, &kPlacementNotices}))
+        << c.what;
     EXPECT_EQ(frameState.inSizeMove, 0) << c.what;
     EXPECT_EQ(frameState.dpiChangedInSizeMove, 0) << c.what;
   }
@@ -209,7 +210,8 @@ TEST_F(FrameMainWindowTest, SizesTheViewBeforeTheHostTakesTheSuggestedRectangle)
       ViewSized(500, 350),
       {Seen::kMainProc, WM_EXITSIZEMOVE},
   };
-  EXPECT_TRUE(SequenceIs(kDpiChangeInLoop));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kDpiChangeInLoop,
+                                {&kFrameUpkeep, &kPlacementNotices}));
 }
 
 }  // namespace

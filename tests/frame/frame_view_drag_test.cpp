@@ -30,6 +30,7 @@ TEST_F(FrameContentViewTest, NewViewGetsItsDpiThenTheClientSizeInTwoSteps) {
   const HWND view = CreateViewWindow(mainWindow);
   ASSERT_NE(view, nullptr);
   const ExpectedSequence kViewCreation = {
+      {Seen::kViewProc, WM_NCCREATE},
       {Seen::kViewProc, WM_CREATE},
       {Seen::kViewProc, kDpiChangedBeforeParent, kParams, 0, 0},
       ViewSized(401, 301),
@@ -37,7 +38,7 @@ TEST_F(FrameContentViewTest, NewViewGetsItsDpiThenTheClientSizeInTwoSteps) {
       // The creation call's own size notice once WM_CREATE has returned.
       {Seen::kViewProc, WM_SIZE, kLParam | kOptional, 0, SizeParam(400, 300)},
   };
-  EXPECT_TRUE(SequenceIs(kViewCreation));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kViewProc}, kViewCreation, {&kFrameUpkeep, &kPlacementNotices}));
   RECT client;
   GetClientRect(view, &client);
   EXPECT_EQ(client.right, 400);
@@ -140,7 +141,9 @@ TEST_F(FrameDragTest, DragOnTheUiThreadReturnsTrueAfterTheMoveLoop) {
     Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
     EXPECT_TRUE(ender.sawLoop());
   }
-  EXPECT_TRUE(SequenceIs(kDragThroughTheMoveLoop));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc}, kDragThroughTheMoveLoop,
+                                {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep,
+                                 &kMoveLoopNotices}));
   EXPECT_EQ(frameState.inSizeMove, 0);
   EXPECT_EQ(frameState.minimizing, 0);
 }
@@ -156,13 +159,14 @@ TEST_F(FrameDragTest, DragFromAnotherThreadReturnsAfterTheMoveLoopEnds) {
       Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
       returned = true;
     });
-    const bool finished = PumpUntil([](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load(); },
-                                    &returned);
+    const bool finished = PumpMessagesUntil([&] { return returned.load(); });
     caller.join();
     ASSERT_TRUE(finished);
     EXPECT_TRUE(ender.sawLoop());
   }
-  EXPECT_TRUE(SequenceIs(kDragThroughTheMoveLoop));
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc}, kDragThroughTheMoveLoop,
+                                {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep,
+                                 &kMoveLoopNotices}));
 }
 
 }  // namespace

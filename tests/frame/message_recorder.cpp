@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr UINT kObsoleteSetVisible = 0x0009;  // WM_SETVISIBLE, gone from the headers
+
 struct MessageName {
   UINT message;
   const char* name;
@@ -15,19 +17,47 @@ struct MessageName {
 
 constexpr MessageName kMessageNames[] = {
     {WM_CREATE, "WM_CREATE"},
+    {WM_DESTROY, "WM_DESTROY"},
     {WM_MOVE, "WM_MOVE"},
     {WM_SIZE, "WM_SIZE"},
+    {WM_ACTIVATE, "WM_ACTIVATE"},
+    {WM_SETFOCUS, "WM_SETFOCUS"},
+    {WM_KILLFOCUS, "WM_KILLFOCUS"},
     {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_GETTEXT, "WM_GETTEXT"},
+    {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
+    {WM_PAINT, "WM_PAINT"},
     {WM_ERASEBKGND, "WM_ERASEBKGND"},
+    {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+    {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"},
+    {WM_SETCURSOR, "WM_SETCURSOR"},
+    {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
+    {WM_CHILDACTIVATE, "WM_CHILDACTIVATE"},
     {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+    {WM_GETICON, "WM_GETICON"},
     {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
     {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+    {WM_GETOBJECT, "WM_GETOBJECT"},
     {WM_NCCREATE, "WM_NCCREATE"},
+    {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
     {WM_NCHITTEST, "WM_NCHITTEST"},
+    {WM_NCPAINT, "WM_NCPAINT"},
+    {WM_NCACTIVATE, "WM_NCACTIVATE"},
+    {WM_SYNCPAINT, "WM_SYNCPAINT"},
+    {WM_NCMOUSEMOVE, "WM_NCMOUSEMOVE"},
+    {WM_NCMOUSELEAVE, "WM_NCMOUSELEAVE"},
     {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
     {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
     {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
     {WM_LBUTTONUP, "WM_LBUTTONUP"},
+    {WM_STYLECHANGING, "WM_STYLECHANGING"},
+    {WM_STYLECHANGED, "WM_STYLECHANGED"},
+    {WM_QUERYNEWPALETTE, "WM_QUERYNEWPALETTE"},
+    {kObsoleteSetVisible, "WM_SETVISIBLE"},
+    {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+    {WM_MOVING, "WM_MOVING"},
+    {WM_IME_SETCONTEXT, "WM_IME_SETCONTEXT"},
+    {WM_IME_NOTIFY, "WM_IME_NOTIFY"},
     {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"},
     {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
     {WM_DPICHANGED, "WM_DPICHANGED"},
@@ -119,24 +149,12 @@ MessageRecorder& Recorder() {
   return recorder;
 }
 
-::testing::AssertionResult SequenceIs(const ExpectedSequence& expected,
-                                      std::initializer_list<Watched> alsoWatched) {
-  const auto watched = [&](const RecordedMessage& message) {
-    const auto same = [&](Seen seen, UINT number) {
-      return seen == message.seen && number == message.message;
-    };
-    return std::any_of(expected.begin(), expected.end(),
-                       [&](const ExpectedMessage& row) { return same(row.seen, row.message); }) ||
-           std::any_of(alsoWatched.begin(), alsoWatched.end(),
-                       [&](const Watched& extra) { return same(extra.seen, extra.message); });
-  };
-  std::vector<RecordedMessage> actual;
-  for (const RecordedMessage& message : Recorder().Take()) {
-    if (watched(message)) {
-      actual.push_back(message);
-    }
-  }
+namespace {
 
+// Compares the kept messages with the table in order; rows marked optional
+// may be missing.
+::testing::AssertionResult CompareInOrder(const ExpectedSequence& expected,
+                                          const std::vector<RecordedMessage>& actual) {
   std::size_t next = 0;
   for (std::size_t row = 0; row < expected.size(); ++row) {
     if (next < actual.size() && Matches(expected[row], actual[next])) {
@@ -151,4 +169,79 @@ MessageRecorder& Recorder() {
            << "unexpected message at recorded row " << next << SideBySide(expected, actual);
   }
   return ::testing::AssertionSuccess();
+}
+
+bool Names(const ExpectedSequence& expected, Seen seen, UINT message) {
+  return std::any_of(expected.begin(), expected.end(), [&](const ExpectedMessage& row) {
+    return row.seen == seen && row.message == message;
+  });
+}
+
+}  // namespace
+
+const MessageKinds kFrameUpkeep = {
+    "the frame is measured, painted, asked its text",
+    {WM_NCCALCSIZE, WM_NCPAINT, WM_ERASEBKGND, WM_PAINT, WM_SYNCPAINT, WM_GETICON, WM_GETTEXT,
+     WM_GETTEXTLENGTH, WM_GETOBJECT},
+};
+const MessageKinds kPlacementNotices = {
+    "a position or visibility change, proposed and told",
+    {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SHOWWINDOW},
+};
+const MessageKinds kActivation = {
+    "activation, focus, palette, input method",
+    {WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_CHILDACTIVATE,
+     WM_QUERYNEWPALETTE, WM_IME_SETCONTEXT, WM_IME_NOTIFY},
+};
+const MessageKinds kPointerUpkeep = {
+    "the pointer is tracked",
+    {WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCMOUSEMOVE, WM_NCMOUSELEAVE},
+};
+const MessageKinds kMoveLoopNotices = {
+    "the system's move loop reports its progress",
+    // Wine's loop also ends with the obsolete WM_SETVISIBLE, which Windows no
+    // longer sends.
+    {WM_MOVING, WM_CAPTURECHANGED, kObsoleteSetVisible},
+};
+
+::testing::AssertionResult SequenceIs(const ExpectedSequence& expected,
+                                      std::initializer_list<Watched> alsoWatched) {
+  const auto watched = [&](const RecordedMessage& message) {
+    return Names(expected, message.seen, message.message) ||
+           std::any_of(alsoWatched.begin(), alsoWatched.end(), [&](const Watched& extra) {
+             return extra.seen == message.seen && extra.message == message.message;
+           });
+  };
+  std::vector<RecordedMessage> actual;
+  for (const RecordedMessage& message : Recorder().Take()) {
+    if (watched(message)) {
+      actual.push_back(message);
+    }
+  }
+  return CompareInOrder(expected, actual);
+}
+
+::testing::AssertionResult SequenceIsExactly(
+    std::initializer_list<Seen> sources, const ExpectedSequence& expected,
+    std::initializer_list<const MessageKinds*> mayAlsoSee) {
+  const auto compared = [&](const RecordedMessage& message) {
+    if (message.seen == Seen::kMarker || Names(expected, message.seen, message.message)) {
+      return true;
+    }
+    const bool fromSource =
+        std::find(sources.begin(), sources.end(), message.seen) != sources.end();
+    const bool letPass =
+        std::any_of(mayAlsoSee.begin(), mayAlsoSee.end(), [&](const MessageKinds* kinds) {
+          return std::find(kinds->messages.begin(), kinds->messages.end(), message.message) !=
+                 kinds->messages.end();
+        });
+    return fromSource && !letPass;
+  };
+  std::vector<RecordedMessage> actual;
+  for (const RecordedMessage& message : Recorder().Take()) {
+    if (compared(message)) {
+      actual.push_back(message);
+    }
+  }
+  return CompareInOrder(expected, actual);
 }

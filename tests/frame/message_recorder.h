@@ -74,8 +74,33 @@ MessageRecorder& Recorder();
 
 // Takes what was recorded, keeps the messages named in `expected` or in
 // `alsoWatched` (by who saw them and their number), and compares in order.
+// Any other message is dropped unseen: for checks about a few kinds only.
 ::testing::AssertionResult SequenceIs(const ExpectedSequence& expected,
                                       std::initializer_list<Watched> alsoWatched = {});
+
+// Messages the system sends around the ones a sequence is about, and that a
+// test may let pass. Each list is named for why they come; Windows sends some
+// that Wine does not, so the lists hold both. None holds a kind that the
+// frame controller acts on or sends itself (WM_SIZE, WM_GETMINMAXINFO,
+// WM_SYSCOMMAND, the size-move pair, the window command).
+struct MessageKinds {
+  const char* why;
+  std::vector<UINT> messages;
+};
+extern const MessageKinds kFrameUpkeep;       // the frame is measured, painted, asked its text
+extern const MessageKinds kPlacementNotices;  // a position or visibility change, proposed and told
+extern const MessageKinds kActivation;        // activation, focus, palette, input method
+extern const MessageKinds kPointerUpkeep;     // the pointer is tracked
+extern const MessageKinds kMoveLoopNotices;   // the system's move loop reports its progress
+
+// For sequences whose order matters: takes what was recorded and compares,
+// in order, everything that `sources` saw (markers always count). Only the
+// kinds in `mayAlsoSee` are let pass, and only where `expected` does not name
+// them itself; any other message is a stray that fails the compare and shows
+// in the side-by-side listing.
+::testing::AssertionResult SequenceIsExactly(
+    std::initializer_list<Seen> sources, const ExpectedSequence& expected,
+    std::initializer_list<const MessageKinds*> mayAlsoSee);
 
 // WM_SIZE's lParam for a client size.
 constexpr LPARAM SizeParam(int width, int height) {

@@ -91,26 +91,6 @@ void ResetFrameController() {
   FrameControllerStartup();
 }
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-bool PumpUntil(bool (*done)(void*), void* context, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!done(context)) {
-    if (GetTickCount64() > deadline) {
-      return false;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    PumpMessages();
-  }
-  return true;
-}
-
 void FrameWindowTest::SetUp() {
   RegisterStandInClasses();
   ResetFrameController();
@@ -128,7 +108,7 @@ void FrameWindowTest::TearDown() {
   for (const wchar_t* name : extraClasses_) {
     UnregisterClassW(name, GetModuleHandleW(nullptr));
   }
-  PumpMessages();
+  PumpPendingMessages();
   Recorder().Flush();
 }
 

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "message_pump.h"
 #include "message_recorder.h"
 
 // Answers of the stand-in procedures, to see results travel back unchanged.
@@ -34,12 +35,6 @@ SIZE LastCreateSize();
 // Puts the controller back to its state after static initialisation: no
 // windows known, no limits, flags clear, the creation hook installed afresh.
 void ResetFrameController();
-
-// Runs the calling thread's messages until its queue is empty.
-void PumpMessages();
-
-// Runs messages until `done` returns true (or the time runs out).
-bool PumpUntil(bool (*done)(void*), void* context, DWORD timeoutMs = 10000);
 
 class FrameWindowTest : public ::testing::Test {
  protected:

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_dpi.h"
+#include "expected_settings.h"
 #include "e2e_report.h"
 #include "hex.h"
 #include "process_runner.h"

@@ -1,9 +1,13 @@
 // orvat.exe end to end: its command line reaches the app as UTF-8 entry
-// arguments, a close ends it with 0, and a missing app ends it with 1.
+// arguments, the engine is created with the project as the embedding passes
+// it, a close ends it with 0, and a missing app or a refused window ends it
+// with 1.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,8 +21,6 @@ std::wstring Testbed(const wchar_t* name, const wchar_t* executable = L"orvat.ex
   return ExecutableFolder() + L"..\\testbeds\\" + name + L"\\" + executable;
 }
 
-std::string Hex(const std::string& bytes) { return HexOf(bytes); }
-
 // The arguments the args app printed, decoded back to bytes.
 std::vector<std::string> ArgumentsSeenByApp(const std::string& out) {
   std::vector<std::string> arguments;
@@ -27,6 +29,38 @@ std::vector<std::string> ArgumentsSeenByApp(const std::string& out) {
     arguments.push_back(BytesOfHex(line.substr(line.find(' ', 4) + 1)));
   }
   return arguments;
+}
+
+// The engine's record of its creation properties, as the app printed it.
+std::vector<std::string> PropertiesSeenByApp(const std::string& out) {
+  std::vector<std::string> properties;
+  for (const std::string& line : SplitLines(out)) {
+    if (line.rfind("PROPERTY ", 0) == 0) properties.push_back(line.substr(9));
+  }
+  return properties;
+}
+
+// What the embedding must hand the engine: the three paths relative, as the
+// engine resolves them against the executable's folder; the default entry as
+// "" (never null); no argument vector at all when there are no arguments;
+// both options 0.
+std::vector<std::string> ExpectedProperties(const std::vector<std::string>& arguments) {
+  std::string argv = "null";
+  if (!arguments.empty()) {
+    argv = "[";
+    for (const std::string& argument : arguments) argv += HexOf(argument) + " ";
+    argv.back() = ']';
+  }
+  return {
+      "assets_path \"data\\flutter_assets\"",
+      "icu_data_path \"data\\icudtl.dat\"",
+      "aot_library_path \"data\\app.so\"",
+      "dart_entrypoint \"\"",
+      "dart_entrypoint_argc " + std::to_string(arguments.size()),
+      "dart_entrypoint_argv " + argv,
+      "gpu_preference 0",
+      "ui_thread_policy 0",
+  };
 }
 
 struct ArgumentCase {
@@ -59,11 +93,20 @@ TEST(Startup, CommandLineReachesTheAppAsUtf8EntryArguments) {
     const std::vector<std::string> seen = ArgumentsSeenByApp(outcome.out);
     ASSERT_EQ(seen.size(), c.expected.size()) << outcome.out;
     for (size_t i = 0; i < seen.size(); ++i) {
-      EXPECT_EQ(Hex(seen[i]), Hex(c.expected[i])) << "argument " << i;
+      EXPECT_EQ(HexOf(seen[i]), HexOf(c.expected[i])) << "argument " << i;
     }
+    EXPECT_EQ(PropertiesSeenByApp(outcome.out), ExpectedProperties(c.expected));
     // Without package identity there is never a share step.
     EXPECT_EQ(outcome.out.find("share:"), std::string::npos) << outcome.out;
   }
+}
+
+TEST(Startup, MainWindowClassCarriesTheExecutablesIcon) {
+  const ProcessOutcome outcome = RunProcess(Testbed(L"host_args"), L"");
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
+  EXPECT_NE(outcome.out.find("CLASS-ICON ok\n"), std::string::npos) << outcome.out;
 }
 
 TEST(Startup, MissingAppFailsWithExitCodeOneAndTheWrappersLine) {
@@ -72,6 +115,38 @@ TEST(Startup, MissingAppFailsWithExitCodeOneAndTheWrappersLine) {
   ASSERT_FALSE(outcome.timed_out) << "the host must not wait in a message loop";
   EXPECT_EQ(outcome.exit_code, 1u);
   EXPECT_EQ(outcome.err, "Failed to create view controller.\n");
+}
+
+// The system's text for an error number, as FormatMessage gives it, without
+// the line break it ends with.
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string utf8(length * 3, '\0');
+  utf8.resize(WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), &utf8[0],
+                                  static_cast<int>(utf8.size()), nullptr, nullptr));
+  LocalFree(text);
+  while (!utf8.empty() && std::isspace(static_cast<unsigned char>(utf8.back()))) utf8.pop_back();
+  return utf8;
+}
+
+// A plugin library of that testbed refuses the main window's creation.
+TEST(Startup, FailedWindowCreationEndsWithOneAndALineNamingTheCallAndTheError) {
+  const ProcessOutcome outcome = RunProcess(Testbed(L"host_window_refused"), L"");
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timed_out) << "the host must not wait in a message loop";
+  EXPECT_EQ(outcome.exit_code, 1u);
+  EXPECT_EQ(outcome.out.find("ARGC"), std::string::npos) << "no engine may start";
+
+  const std::vector<std::string> lines = SplitLines(outcome.err);
+  ASSERT_EQ(lines.size(), 1u) << outcome.err;
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(lines[0], parts,
+                               std::regex("CreateWindowExW failed with error ([0-9]+): (.+)")))
+      << lines[0];
+  EXPECT_EQ(parts[2].str(), SystemMessage(std::stoul(parts[1].str())));
 }
 
 TEST(Startup, ShareActivationAppendsTheSharePayloadAfterAllArguments) {
@@ -89,7 +164,10 @@ TEST(Startup, ShareActivationAppendsTheSharePayloadAfterAllArguments) {
   EXPECT_EQ(seen[1], "second one");
   EXPECT_EQ(seen[2], "--share");  // typed by the user: passes through
   EXPECT_EQ(seen[3], "--share");
-  EXPECT_EQ(Hex(seen[4]), Hex(kTestSharePayloadUtf8)) << "the payload must arrive whole";
+  EXPECT_EQ(HexOf(seen[4]), HexOf(kTestSharePayloadUtf8)) << "the payload must arrive whole";
+  // The share step reads the activation through the Windows Runtime: start-up
+  // has made the UI thread a single-threaded apartment before it runs.
+  EXPECT_EQ(outcome.err, "share step apartment: single-threaded\n");
 
   // One console line, before anything the app printed. Text the C runtime
   // cannot convert cuts the line short, so only its start is compared.

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "expected_dpi.h"
 #include "base/window_names.h"
+#include "expected_settings.h"
 #include "host/win32_window.h"
 
 namespace {
-
-std::string g_expected_theme = "light";
 
 class TestWindow : public Win32Window {
  public:
@@ -256,6 +254,7 @@ HRESULT WINAPI RecordAttribute(HWND hwnd, DWORD attribute, const void* value, DW
 }
 
 TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
+  const std::string expected_theme = ExpectedTheme();
   const std::optional<uint32_t> value = ReadAppsUseLightTheme();
   TestWindow window;
   ASSERT_TRUE(window.Open(L"theme", {10, 10}, {200, 200}));
@@ -263,16 +262,16 @@ TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
   ApplySystemTheme(window.window_handle(), RecordAttribute);
 
   constexpr DWORD kUseImmersiveDarkMode = 20;
-  if (g_expected_theme == "unset") {
+  if (expected_theme == "unset") {
     EXPECT_FALSE(value.has_value());
     EXPECT_TRUE(g_attribute_calls.empty()) << "a missing value leaves the window alone";
   } else {
     ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(*value, g_expected_theme == "dark" ? 0u : 1u);
+    EXPECT_EQ(*value, expected_theme == "dark" ? 0u : 1u);
     ASSERT_EQ(g_attribute_calls.size(), 1u);
     EXPECT_EQ(g_attribute_calls[0].hwnd, window.window_handle());
     EXPECT_EQ(g_attribute_calls[0].attribute, kUseImmersiveDarkMode);
-    EXPECT_EQ(g_attribute_calls[0].value, g_expected_theme == "dark" ? TRUE : FALSE);
+    EXPECT_EQ(g_attribute_calls[0].value, expected_theme == "dark" ? TRUE : FALSE);
     EXPECT_EQ(g_attribute_calls[0].size, sizeof(BOOL));
   }
   // The real call, as the window makes it on a colour change, is harmless.
@@ -280,14 +279,3 @@ TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--expect-theme=", 0) == 0) {
-      g_expected_theme = argument.substr(15);
-    }
-  }
-  return RUN_ALL_TESTS();
-}

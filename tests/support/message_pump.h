@@ -1,25 +1,53 @@
-// Runs this thread's messages until a condition holds, for tests that wait on
-// something delivered through the message loop.
+// Runs this thread's messages, for tests that wait on something delivered
+// through the message loop.
 #ifndef ORVAT_TESTS_SUPPORT_MESSAGE_PUMP_H_
 #define ORVAT_TESTS_SUPPORT_MESSAGE_PUMP_H_
 
 #include <windows.h>
 
-// Returns whether `done()` became true within `timeout_ms`.
+namespace message_pump_detail {
+
+inline bool& InsideDispatch() {
+  static bool inside = false;
+  return inside;
+}
+
+}  // namespace message_pump_detail
+
+// True while PumpMessagesUntil is dispatching a message, so a callback can
+// tell that the message loop called it rather than a direct call.
+inline bool InsidePumpDispatch() { return message_pump_detail::InsideDispatch(); }
+
+// Dispatches this thread's messages until `done()` holds, asking again after
+// every message, so nothing queued behind the one that finished it runs.
+// Returns whether it held within `timeout_ms`; the deadline only stops a
+// broken program from hanging the test. With a condition that never holds it
+// runs the loop for that long.
 template <typename Condition>
 bool PumpMessagesUntil(Condition done, DWORD timeout_ms = 15000) {
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-  MSG message;
   while (!done()) {
     if (GetTickCount64() >= deadline) return false;
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
+      message_pump_detail::InsideDispatch() = true;
       DispatchMessageW(&message);
-    } else {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      message_pump_detail::InsideDispatch() = false;
+      if (done()) return true;
     }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return true;
+}
+
+// Dispatches what is queued for this thread now, without waiting.
+inline void PumpPendingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
 }
 
 #endif  // ORVAT_TESTS_SUPPORT_MESSAGE_PUMP_H_

@@ -39,6 +39,13 @@ extern "C" {
 /* The app's messages as they reached a handler of the host, in that order,
  * in the same form. */
 #define ORVAT_QUERY_DELIVERED "delivered"
+/* The engine's creation properties exactly as the embedding passed them,
+ * before the engine resolved or defaulted any: one "<field> <value>" line per
+ * field, in the order of FlutterDesktopEngineProperties. Strings are quoted
+ * as given (paths in UTF-8), a null pointer reads `null`; the argument vector
+ * is `null` or its entries in hex between brackets, separated by spaces
+ * (a null entry reads `null`). */
+#define ORVAT_QUERY_ENGINE_PROPERTIES "engine-properties"
 
 typedef enum {
   ORVAT_EVENT_NONE = 0,      /* wait_event timed out */
@@ -112,6 +119,7 @@ typedef struct OrvatAppHost {
    *   "font-reloads"       how often the fonts were reloaded, one number
    *   "registrar-handles"  per look-up, the name and the handle returned, as
    *                        "<name> <handle in lowercase hex>"
+   *   "answers", "engine-properties"  as described with their names above
    * An unknown name reads as empty. Writes at most capacity bytes
    * (NUL-terminated when there is room; buffer may be null when capacity is
    * 0) and returns the full length. */

@@ -29,6 +29,11 @@ void AppLink::SetViewWindow(HWND window) {
   view_window_ = window;
 }
 
+void AppLink::RecordEngineProperties(std::vector<std::string> entries) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  engine_properties_ = std::move(entries);
+}
+
 void AppLink::RecordRegistrarLookup(const std::string& plugin_name, const void* registrar) {
   char handle[32];
   std::snprintf(handle, sizeof(handle), "%llx",
@@ -260,6 +265,7 @@ std::string AppLink::Query(const std::string& what) {
   if (what == ORVAT_QUERY_REGISTRAR_HANDLES) return FormatRecord(registrar_handles_);
   if (what == ORVAT_QUERY_ANSWERS) return FormatRecord(answers_);
   if (what == ORVAT_QUERY_DELIVERED) return FormatRecord(delivered_);
+  if (what == ORVAT_QUERY_ENGINE_PROPERTIES) return FormatRecord(engine_properties_);
   return std::string();
 }
 

@@ -62,6 +62,7 @@ class AppLink {
   void SetDispatchWindow(HWND window);
   void SetViewWindow(HWND window);
 
+  void RecordEngineProperties(std::vector<std::string> entries);
   void RecordRegistrarLookup(const std::string& plugin_name, const void* registrar);
   void RecordHandlerInstalled(const std::string& channel);
   void CountFontReload();
@@ -152,6 +153,7 @@ class AppLink {
   uint64_t painted_version_ = 0;
   bool repaint_requested_ = false;
 
+  std::vector<std::string> engine_properties_;
   std::vector<std::string> registrar_lookups_;
   std::vector<std::string> registrar_handles_;
   std::vector<std::string> handler_order_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "paths.h"
+#include "properties_record.h"
 
 using orvat::standin::AppLink;
 using orvat::standin::AppMessage;
@@ -30,6 +31,8 @@ uint64_t IdFromResponseHandle(const FlutterDesktopMessageResponseHandle* handle)
 EngineProject ProjectFromProperties(const FlutterDesktopEngineProperties& properties) {
   const std::wstring folder = ExecutableFolder();
   EngineProject project;
+  // Before anything below fills in a default or resolves a path.
+  project.as_received = RecordOfProperties(properties);
   project.assets_path = ResolveAgainstFolder(folder, WideOrEmpty(properties.assets_path));
   project.icu_data_path = ResolveAgainstFolder(folder, WideOrEmpty(properties.icu_data_path));
   project.aot_library_path = ResolveAgainstFolder(folder, WideOrEmpty(properties.aot_library_path));
@@ -54,6 +57,7 @@ FlutterDesktopEngine::FlutterDesktopEngine(orvat::standin::EngineProject project
   orvat::standin::AdoptHandle(this, HandleKind::kEngine);
   orvat::standin::AdoptHandle(&messenger_, HandleKind::kMessenger);
   orvat::standin::AdoptHandle(&texture_registrar_, HandleKind::kTextureRegistrar);
+  link_->RecordEngineProperties(project_.as_received);
 }
 
 FlutterDesktopEngine::~FlutterDesktopEngine() {

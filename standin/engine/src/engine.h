@@ -40,8 +40,10 @@ struct FlutterDesktopPluginRegistrar : orvat::standin::KeptStorage {
 namespace orvat::standin {
 
 // The engine's properties with its own copies of every string, and the paths
-// resolved against the executable's folder.
+// resolved against the executable's folder; also the record of them as they
+// arrived.
 struct EngineProject {
+  std::vector<std::string> as_received;  // RecordOfProperties
   std::wstring assets_path;
   std::wstring icu_data_path;
   std::wstring aot_library_path;

@@ -48,7 +48,7 @@ TEST_F(AppMessages, MayBeAnsweredLaterFromTheLoop) {
   ASSERT_NO_FATAL_FAILURE(Start({"later"}));
   RecordingHandler later;
   later.InstallOn(messenger_, probe::kLaterChannel);
-  ASSERT_TRUE(PumpUntil([&] { return !later.calls().empty(); }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !later.calls().empty(); }));
   // Not answered inside the handler: the app keeps waiting.
   EXPECT_FALSE(PumpUntilNote("done", 200));
   EXPECT_TRUE(SendResponse(messenger_, later.calls()[0].handle, "in good time"));
@@ -84,7 +84,7 @@ TEST_F(HostMessages, ReachTheAppAndItsFirstReplyComesBackFromTheLoop) {
   // "done" comes after the app answered twice; give a second answer time to
   // arrive if it were (wrongly) passed on.
   ASSERT_TRUE(PumpUntilNote("done"));
-  PumpUntil([] { return false; }, 100);
+  PumpMessagesUntil([] { return false; }, 100);
 
   ASSERT_EQ(replies.replies().size(), 1u);
   const HostReply& reply = replies.replies()[0];
@@ -100,7 +100,7 @@ TEST_F(HostMessages, LeftUnansweredWhenTheAppReturnsGetAnEmptyReply) {
   ASSERT_NO_FATAL_FAILURE(Start({"ignore"}));
   ReplyRecorder replies;
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "hello?"));
-  ASSERT_TRUE(PumpUntil([&] { return !replies.replies().empty(); }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !replies.replies().empty(); }));
   EXPECT_GE(Notes::Find("ignored probe/ask"), 0);
   EXPECT_EQ(replies.replies()[0].thread, window_thread_);
   EXPECT_FALSE(replies.replies()[0].has_data);
@@ -116,7 +116,7 @@ TEST_F(HostMessages, StillPendingAtShutdownGetAnEmptyReply) {
   ReplyRecorder replies;
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "never read"));
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "nor this"));
-  PumpUntil([] { return false; }, 50);
+  PumpMessagesUntil([] { return false; }, 50);
   EXPECT_TRUE(replies.replies().empty());
   Stop();
   ASSERT_EQ(replies.replies().size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(Records, LookupsHandlersAndFontReloadsAreReadByTheApp) {
 
   ReplyRecorder replies;
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kQueryChannel, ""));
-  ASSERT_TRUE(PumpUntil([&] { return !replies.replies().empty(); }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !replies.replies().empty(); }));
   EXPECT_EQ(replies.replies()[0].data, "Alpha\nBeta\nAlpha\n|one\ntwo\none\n|2\n|");
 }
 

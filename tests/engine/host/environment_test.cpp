@@ -1,28 +1,23 @@
 // What the engine takes from the system settings a test run sets: the theme
 // for the view's background, and the DPI. The expectations come from the
-// environment of the run (ORVAT_EXPECT_THEME=dark|light, ORVAT_EXPECT_DPI).
+// run's options (--expect-theme, --expect-dpi).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app_test.h"
+#include "expected_settings.h"
 #include "palette.h"
 
 namespace enginetest {
 namespace {
 
-std::string Expected(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 using Environment = AppTest;
 
 TEST_F(Environment, ViewBackgroundFollowsTheAppTheme) {
-  const std::string theme = Expected("ORVAT_EXPECT_THEME");
-  if (theme.empty()) GTEST_SKIP() << "ORVAT_EXPECT_THEME not set";
+  // No value at all reads as the light theme.
+  const std::string theme = ExpectedTheme() == "dark" ? "dark" : "light";
   // Tells a run whose theme setting did not take from a view that ignores it.
   const std::optional<DWORD> setting = orvat::standin::ReadAppsUseLightTheme();
   ASSERT_EQ(setting == std::optional<DWORD>(0), theme == "dark")
@@ -36,13 +31,11 @@ TEST_F(Environment, ViewBackgroundFollowsTheAppTheme) {
 }
 
 TEST(EngineDpi, IsTheMonitorsDpi) {
-  const std::string dpi = Expected("ORVAT_EXPECT_DPI");
-  if (dpi.empty()) GTEST_SKIP() << "ORVAT_EXPECT_DPI not set";
+  const UINT dpi = ExpectedDpi();
   const POINT origin{0, 0};
-  EXPECT_EQ(FlutterDesktopGetDpiForMonitor(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY)),
-            static_cast<UINT>(std::stoi(dpi)));
+  EXPECT_EQ(FlutterDesktopGetDpiForMonitor(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY)), dpi);
   // Without a monitor the screen's DPI is the answer.
-  EXPECT_EQ(FlutterDesktopGetDpiForMonitor(nullptr), static_cast<UINT>(std::stoi(dpi)));
+  EXPECT_EQ(FlutterDesktopGetDpiForMonitor(nullptr), dpi);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(Lifecycle, DestroyWhileTheAppWaitsInSendCancelsTheSendThenShutsDown) {
     RecordingHandler hold;  // never answers
     hold.InstallOn(messenger_, probe::kHoldChannel);
     if (c.deliver_first) {
-      ASSERT_TRUE(PumpUntil([&] { return !hold.calls().empty(); }));
+      ASSERT_TRUE(PumpMessagesUntil([&] { return !hold.calls().empty(); }));
     } else {
       ASSERT_TRUE(SleepUntilNote("sending"));
     }
@@ -110,7 +110,7 @@ TEST_F(Lifecycle, AHandlerMayEndTheEngineItRunsIn) {
   ASSERT_NO_FATAL_FAILURE(Start({"hold"}));
   ClosingHandler closing{&controller_};
   FlutterDesktopMessengerSetCallback(messenger_, probe::kHoldChannel, ClosingHandler::OnMessage, &closing);
-  ASSERT_TRUE(PumpUntil([&] { return controller_ == nullptr; }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return controller_ == nullptr; }));
   EXPECT_TRUE(NotedInOrder({"hold 1 0", "event 1", "returned"}));
 }
 

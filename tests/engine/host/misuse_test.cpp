@@ -50,7 +50,7 @@ void AnswerTwice(const char* channel_argument, const char* channel) {
     SendResponse(to, call.handle, "second");
   });
   twice.InstallOn(messenger, channel);
-  PumpUntil([&] { return !twice.calls().empty(); });
+  PumpMessagesUntil([&] { return !twice.calls().empty(); });
 }
 
 const Misuse kMisuses[] = {

@@ -20,7 +20,7 @@ TEST(NoRunnableApp, RefusesTheControllerMakesNoWindowAndEndsTheEngine) {
   FlutterDesktopViewControllerRef controller = FlutterDesktopViewControllerCreate(400, 300, engine);
   EXPECT_EQ(controller, nullptr);
   EXPECT_TRUE(log.creations().empty());
-  EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"FLUTTERVIEW", nullptr), nullptr);
+  EXPECT_EQ(ViewWindowsOfThisProcess(), 0);
   // Ownership passed with the call: the engine is destroyed, not leaked.
   EXPECT_EQ(destroyed, std::vector<FlutterDesktopPluginRegistrarRef>{registrar});
   EXPECT_EQ(FlutterDesktopViewControllerGetView(controller), nullptr);

@@ -1,5 +1,6 @@
 #include "test_host.h"
 
+#include <cwchar>
 #include <mutex>
 
 #include "probe_protocol.h"
@@ -14,7 +15,6 @@ std::vector<std::string>& NoteLines() {
 }
 
 HWND probe_host_window = nullptr;
-bool inside_dispatch = false;
 
 constexpr wchar_t kHostWindowClass[] = L"EngineTestHostWindow";
 
@@ -76,27 +76,8 @@ HANDLE ReleaseEvent() {
 
 void SetProbeHostWindow(HWND window) { probe_host_window = window; }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
-  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-  while (!done()) {
-    if (GetTickCount64() >= deadline) return false;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      inside_dispatch = true;
-      DispatchMessageW(&message);
-      inside_dispatch = false;
-      if (done()) return true;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-  return true;
-}
-
-bool InsideDispatch() { return inside_dispatch; }
-
 bool PumpUntilNote(const std::string& line, DWORD timeout_ms) {
-  return PumpUntil([&] { return Notes::Find(line) >= 0; }, timeout_ms);
+  return PumpMessagesUntil([&] { return Notes::Find(line) >= 0; }, timeout_ms);
 }
 
 bool SleepUntilNote(const std::string& line, DWORD timeout_ms) {
@@ -164,6 +145,35 @@ LRESULT CALLBACK WindowCreationLog::Hook(int code, WPARAM wparam, LPARAM lparam)
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+namespace {
+
+bool IsViewOfThisProcess(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t class_name[32] = {};
+  GetClassNameW(window, class_name, 32);
+  return process == GetCurrentProcessId() && std::wcscmp(class_name, L"FLUTTERVIEW") == 0;
+}
+
+BOOL CALLBACK CountViewWindow(HWND window, LPARAM count) {
+  *reinterpret_cast<int*>(count) += IsViewOfThisProcess(window) ? 1 : 0;
+  return TRUE;
+}
+
+BOOL CALLBACK CountViewWindowsFrom(HWND top_level, LPARAM count) {
+  CountViewWindow(top_level, count);
+  EnumChildWindows(top_level, CountViewWindow, count);
+  return TRUE;
+}
+
+}  // namespace
+
+int ViewWindowsOfThisProcess() {
+  int count = 0;
+  EnumWindows(CountViewWindowsFrom, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 size_t ClientPixels::CountNot(COLORREF color) const {
   size_t count = 0;
   for (const COLORREF pixel : pixels) count += pixel != color ? 1 : 0;
@@ -209,7 +219,7 @@ void RecordingHandler::InstallOn(FlutterDesktopMessengerRef messenger, const cha
 void RecordingHandler::OnMessage(FlutterDesktopMessengerRef messenger, const FlutterDesktopMessage* message,
                                  void* user_data) {
   auto* self = static_cast<RecordingHandler*>(user_data);
-  ChannelCall call{GetCurrentThreadId(), InsideDispatch(), message->channel, std::string(),
+  ChannelCall call{GetCurrentThreadId(), InsidePumpDispatch(), message->channel, std::string(),
                    message->response_handle};
   if (message->message != nullptr) {
     call.data.assign(reinterpret_cast<const char*>(message->message), message->message_size);
@@ -231,7 +241,7 @@ bool ReplyRecorder::SendTo(FlutterDesktopMessengerRef messenger, const char* cha
 
 void ReplyRecorder::OnReply(const uint8_t* data, size_t size, void* user_data) {
   auto* self = static_cast<ReplyRecorder*>(user_data);
-  self->replies_.push_back(HostReply{GetCurrentThreadId(), InsideDispatch(), data != nullptr,
+  self->replies_.push_back(HostReply{GetCurrentThreadId(), InsidePumpDispatch(), data != nullptr,
                                      data != nullptr ? std::string(reinterpret_cast<const char*>(data), size)
                                                      : std::string()});
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "embedding/flutter_desktop_api.h"
+#include "message_pump.h"
 
 namespace enginetest {
 
@@ -31,12 +32,7 @@ class Notes {
 HANDLE ReleaseEvent();  // manual-reset, created unsignalled
 void SetProbeHostWindow(HWND window);
 
-// Runs this thread's message loop until `done()` holds or `timeout_ms`
-// passes; returns done(). The deadline only stops a broken engine from
-// hanging the test.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
-// True while PumpUntil is dispatching a posted message.
-bool InsideDispatch();
+// Runs the message loop (PumpMessagesUntil) until the probe noted `line`.
 bool PumpUntilNote(const std::string& line, DWORD timeout_ms = 10000);
 // Waits without running the message loop.
 bool SleepUntilNote(const std::string& line, DWORD timeout_ms = 10000);
@@ -87,6 +83,11 @@ class WindowCreationLog {
   HHOOK hook_ = nullptr;
   std::vector<Creation> creations_;
 };
+
+// Views (FLUTTERVIEW) among this process's windows, children included. Other
+// test programs make views on the same desktop at the same time; theirs do
+// not count.
+int ViewWindowsOfThisProcess();
 
 // The view's client area as WM_PRINTCLIENT paints it, row by row.
 struct ClientPixels {

@@ -33,6 +33,7 @@ TEST_F(ViewWindow, IsMadeOnTheCallingThreadWithAParameterAndTheRequestedSize) {
     }
   }
   EXPECT_EQ(views, 1);
+  EXPECT_EQ(ViewWindowsOfThisProcess(), 1);
   EXPECT_EQ(GetWindowThreadProcessId(view_window_, nullptr), window_thread_);
   RECT client{};
   GetClientRect(view_window_, &client);
@@ -50,6 +51,7 @@ TEST_F(ViewWindow, IsMadeOnTheCallingThreadWithAParameterAndTheRequestedSize) {
   EXPECT_EQ(GetAncestor(view_window_, GA_ROOT), host.get());
   Stop();
   EXPECT_FALSE(IsWindow(view_window_));
+  EXPECT_EQ(ViewWindowsOfThisProcess(), 0);
 }
 
 TEST_F(ViewWindow, PassesLeftButtonAndMovesToTheAppInClientCoordinates) {

@@ -1,19 +1,46 @@
-// Test app: writes its entry arguments to stdout, one hex-encoded line each,
-// then closes the host's window so the host exits.
+// Test app: writes what start-up handed it to stdout, then closes the host's
+// window so the host exits. The lines:
+//   ARGC <n>, then ARG <i> <argument in hex> for each entry argument;
+//   PROPERTY <entry>, each line of the engine's record of its creation
+//   properties as the host passed them;
+//   CLASS-ICON <ok|missing|other>, whether the main window's class carries
+//   the executable's icon resource 101.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "hex.h"
 #include "orvat_app.h"
 
 namespace {
 
+constexpr WORD kAppIconResource = 101;
+
 void PrintArguments(const OrvatAppHost* host) {
   std::printf("ARGC %d\n", host->argc);
   for (int i = 0; i < host->argc; ++i) {
     std::printf("ARG %d %s\n", i, HexOf(host->argv[i]).c_str());
   }
-  std::fflush(stdout);
+}
+
+void PrintEngineProperties(const OrvatAppHost* host) {
+  const size_t length = host->query(host->context, ORVAT_QUERY_ENGINE_PROPERTIES, nullptr, 0);
+  std::vector<char> text(length + 1);
+  host->query(host->context, ORVAT_QUERY_ENGINE_PROPERTIES, text.data(), text.size());
+  const std::string record(text.data(), length);
+  // Every entry ends with a line break.
+  for (size_t start = 0; start < record.size();) {
+    const size_t end = record.find('\n', start);
+    std::printf("PROPERTY %s\n", record.substr(start, end - start).c_str());
+    start = end + 1;
+  }
+}
+
+void PrintClassIcon(HWND main_window) {
+  const HMODULE executable = GetModuleHandleW(nullptr);
+  const HICON icon = LoadIconW(executable, MAKEINTRESOURCEW(kAppIconResource));
+  const auto class_icon = reinterpret_cast<HICON>(GetClassLongPtrW(main_window, GCLP_HICON));
+  std::printf("CLASS-ICON %s\n", icon == nullptr ? "missing" : class_icon == icon ? "ok" : "other");
 }
 
 // A message's reply arrives through the host's message loop, so once it is
@@ -30,8 +57,13 @@ void WaitUntilTheHostRuns(const OrvatAppHost* host) {
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   PrintArguments(host);
+  PrintEngineProperties(host);
+  std::fflush(stdout);
   WaitUntilTheHostRuns(host);
-  PostMessageW(GetAncestor(host->view_window(host->context), GA_ROOT), WM_CLOSE, 0, 0);
+  const HWND main_window = GetAncestor(host->view_window(host->context), GA_ROOT);
+  PrintClassIcon(main_window);
+  std::fflush(stdout);
+  PostMessageW(main_window, WM_CLOSE, 0, 0);
   OrvatAppEvent event;
   while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
   }

@@ -1,5 +1,11 @@
 // Test builds of the executable link this instead of the real share
 // activation, so that start-up's share step runs without a package.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <cstdio>
+
 #include "share/startup_share_activation.h"
 #include "share_testing/test_share_payload.h"
 
@@ -29,7 +35,21 @@ const char kTestSharePayloadUtf8[] =
 
 namespace {
 
-bool ReportsPackaged() { return true; }
+// The real step reads the activation through the Windows Runtime, which needs
+// the UI thread to be a single-threaded apartment by then; the step's first
+// call says on stderr what it found, for the test to read.
+const char* ApartmentOfThisThread() {
+  APTTYPE type;
+  APTTYPEQUALIFIER qualifier;
+  if (FAILED(CoGetApartmentType(&type, &qualifier))) return "none";
+  return type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "single-threaded" : "not single-threaded";
+}
+
+bool ReportsPackaged() {
+  std::fprintf(stderr, "share step apartment: %s\n", ApartmentOfThisThread());
+  std::fflush(stderr);
+  return true;
+}
 
 std::wstring ReadTestPayload() { return BuildSharePayload(TestShareData()); }
 

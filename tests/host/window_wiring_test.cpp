@@ -1,0 +1,182 @@
+// What the window orvat.exe opens asks of the system, watched in this process
+// on the real path (FlutterWindow with its engine and the frame controller in
+// front, as in orvat.exe). Under Wine these calls succeed and change nothing
+// visible, so the test points this program's imports of them at recorders of
+// its own and sees the calls themselves.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "expected_settings.h"
+#include "host/flutter_window.h"
+#include "import_patch.h"
+
+namespace {
+
+constexpr DWORD kUseImmersiveDarkMode = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+
+ProjectPaths TestProject() { return ProjectPaths(L"data"); }
+
+// --- the theme attribute -------------------------------------------------
+
+struct AttributeCall {
+  HWND window;
+  DWORD attribute;
+  BOOL value;
+  DWORD size;
+};
+std::vector<AttributeCall> g_attribute_calls;
+
+HRESULT WINAPI RecordAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size) {
+  const BOOL flag = size == sizeof(BOOL) ? *static_cast<const BOOL*>(value) : -1;
+  g_attribute_calls.push_back({window, attribute, flag, size});
+  return S_OK;  // what Wine answers too
+}
+
+// The dark-mode values the window set on itself since the last call; any
+// other call on it, or one with another size, shows as a value of -1.
+std::vector<BOOL> TakeDarkModeCalls(HWND window) {
+  std::vector<BOOL> values;
+  for (const AttributeCall& call : g_attribute_calls) {
+    if (call.window != window) continue;
+    values.push_back(call.attribute == kUseImmersiveDarkMode && call.size == sizeof(BOOL)
+                         ? call.value
+                         : -1);
+  }
+  g_attribute_calls.clear();
+  return values;
+}
+
+// Points this process's HKEY_CURRENT_USER at a volatile key of its own, where
+// the apps' theme value is `apps_use_light_theme`, while it lives. Other
+// programs sharing the prefix still see the real one.
+class PrivateThemeSetting {
+ public:
+  explicit PrivateThemeSetting(DWORD apps_use_light_theme) {
+    path_ = L"Software\\OrvatTests\\Theme" + std::to_wstring(GetCurrentProcessId());
+    RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                    KEY_ALL_ACCESS, nullptr, &root_, nullptr);
+    HKEY personalize = nullptr;
+    RegCreateKeyExW(root_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
+                    nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &personalize, nullptr);
+    RegSetValueExW(personalize, L"AppsUseLightTheme", 0, REG_DWORD,
+                   reinterpret_cast<const BYTE*>(&apps_use_light_theme), sizeof(DWORD));
+    RegCloseKey(personalize);
+    overridden_ = RegOverridePredefKey(HKEY_CURRENT_USER, root_) == ERROR_SUCCESS;
+  }
+  ~PrivateThemeSetting() {
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(root_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+  }
+  PrivateThemeSetting(const PrivateThemeSetting&) = delete;
+  PrivateThemeSetting& operator=(const PrivateThemeSetting&) = delete;
+
+  bool in_place() const { return overridden_; }
+
+ private:
+  std::wstring path_;
+  HKEY root_ = nullptr;
+  bool overridden_ = false;
+};
+
+TEST(FlutterWindowWiring, AppliesTheThemeAtCreationAndAgainWhenTheColoursChange) {
+  ImportPatch patch(GetModuleHandleW(nullptr), "dwmapi.dll", "DwmSetWindowAttribute",
+                    reinterpret_cast<void*>(&RecordAttribute));
+  ASSERT_TRUE(patch.active()) << "the program no longer imports DwmSetWindowAttribute";
+  g_attribute_calls.clear();
+
+  FlutterWindow window(TestProject());
+  ASSERT_TRUE(window.Open(L"Orvat", {10, 10}, {500, 600}));
+  const HWND hwnd = window.window_handle();
+  ASSERT_EQ(ExpectedTheme(), "light") << "this test expects the harness's default prefix";
+  EXPECT_EQ(TakeDarkModeCalls(hwnd), std::vector<BOOL>{FALSE}) << "once, as the window is made";
+
+  EXPECT_EQ(SendMessageW(hwnd, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0), 0);
+  EXPECT_EQ(TakeDarkModeCalls(hwnd), std::vector<BOOL>{FALSE}) << "again on a colour change";
+
+  // The colour change reads the user's choice afresh.
+  PrivateThemeSetting dark(0);
+  ASSERT_TRUE(dark.in_place());
+  SendMessageW(hwnd, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+  EXPECT_EQ(TakeDarkModeCalls(hwnd), std::vector<BOOL>{TRUE});
+}
+
+// --- non-client DPI scaling ------------------------------------------------
+
+// Messages this thread's windows are handling, innermost last, seen by hooks
+// before and after each window procedure.
+std::vector<std::pair<HWND, UINT>> g_handling;
+
+LRESULT CALLBACK BeforeProcedure(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION) {
+    const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lparam);
+    g_handling.emplace_back(sent.hwnd, sent.message);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+LRESULT CALLBACK AfterProcedure(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION && !g_handling.empty()) g_handling.pop_back();
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+struct ScalingRequest {
+  HWND argument;
+  std::pair<HWND, UINT> handling;
+};
+std::vector<ScalingRequest> g_scaling_requests;
+
+using GetProcAddressFn = FARPROC(WINAPI*)(HMODULE, LPCSTR);
+using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
+const ImportPatch* g_lookup_patch = nullptr;
+EnableNonClientDpiScalingFn g_real_scaling = nullptr;
+
+BOOL WINAPI RecordScalingRequest(HWND window) {
+  g_scaling_requests.push_back(
+      {window, g_handling.empty() ? std::pair<HWND, UINT>{} : g_handling.back()});
+  return g_real_scaling != nullptr ? g_real_scaling(window) : FALSE;
+}
+
+// The host looks the function up at run time (it is missing before Windows
+// 10 1607); the lookup hands out the recorder instead.
+FARPROC WINAPI WatchLookup(HMODULE module, LPCSTR name) {
+  const FARPROC found = OriginalOf<GetProcAddressFn>(*g_lookup_patch)(module, name);
+  if (!IS_INTRESOURCE(name) && std::strcmp(name, "EnableNonClientDpiScaling") == 0) {
+    g_real_scaling = reinterpret_cast<EnableNonClientDpiScalingFn>(
+        reinterpret_cast<void*>(found));
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordScalingRequest));
+  }
+  return found;
+}
+
+TEST(FlutterWindowWiring, AsksForNonClientDpiScalingWhileHandlingNcCreate) {
+  ImportPatch patch(GetModuleHandleW(nullptr), "kernel32.dll", "GetProcAddress",
+                    reinterpret_cast<void*>(&WatchLookup));
+  ASSERT_TRUE(patch.active());
+  g_lookup_patch = &patch;
+  g_scaling_requests.clear();
+  const HHOOK before = SetWindowsHookExW(WH_CALLWNDPROC, BeforeProcedure, nullptr,
+                                         GetCurrentThreadId());
+  const HHOOK after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProcedure, nullptr,
+                                        GetCurrentThreadId());
+  FlutterWindow window(TestProject());
+  const bool opened = window.Open(L"Orvat", {10, 10}, {500, 600});
+  UnhookWindowsHookEx(after);
+  UnhookWindowsHookEx(before);
+  ASSERT_TRUE(opened);
+
+  const HWND hwnd = window.window_handle();
+  ASSERT_EQ(g_scaling_requests.size(), 1u) << "asked once, for the main window";
+  EXPECT_EQ(g_scaling_requests[0].argument, hwnd);
+  EXPECT_EQ(g_scaling_requests[0].handling.first, hwnd);
+  EXPECT_EQ(g_scaling_requests[0].handling.second, static_cast<UINT>(WM_NCCREATE))
+      << "asked while handling message " << g_scaling_requests[0].handling.second;
+}
+
+}  // namespace
