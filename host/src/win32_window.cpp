@@ -65,9 +65,8 @@ class WindowClassRegistration {
 // is loaded in every process with a window, so it is only looked up.
 void EnableFullDpiSupportIfAvailable(HWND hwnd) {
   using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
-  static const auto enable_non_client_dpi_scaling =
-      orvat::LoadedProcAddress<EnableNonClientDpiScalingFn>(L"user32.dll",
-                                                            "EnableNonClientDpiScaling");
+  const auto enable_non_client_dpi_scaling = orvat::LoadedProcAddress<EnableNonClientDpiScalingFn>(
+      L"user32.dll", "EnableNonClientDpiScaling");
   if (enable_non_client_dpi_scaling != nullptr) {
     enable_non_client_dpi_scaling(hwnd);
   }
