@@ -10,7 +10,7 @@
 namespace {
 
 constexpr size_t kHeader = alignof(std::max_align_t) > sizeof(size_t) ? alignof(std::max_align_t)
-                                                                       : sizeof(size_t);
+                                                                      : sizeof(size_t);
 size_t held = 0;
 size_t peak = 0;
 size_t allocations = 0;

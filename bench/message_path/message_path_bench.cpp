@@ -130,12 +130,14 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
-  std::printf("message path, %d batches of %d sent messages, taking turns;"
-              " ns per message as median [min - max]\n", rounds, messages);
+  std::printf(
+      "message path, %d batches of %d sent messages, taking turns;"
+      " ns per message as median [min - max]\n",
+      rounds, messages);
   for (const Target& target : targets) {
     const Summary s = Summarize(target.ns);
-    std::printf("  %-26s %10.1f [%9.1f - %9.1f] ns, allocations per message %.2f\n",
-                target.label, s.median, s.min, s.max, target.most_allocations_per_message);
+    std::printf("  %-26s %10.1f [%9.1f - %9.1f] ns, allocations per message %.2f\n", target.label,
+                s.median, s.min, s.max, target.most_allocations_per_message);
   }
   const double bare_ns = Median(targets[0].ns);
   const double subclassed_ns = Median(targets[1].ns);

@@ -108,8 +108,10 @@ bool SameDocuments(const ShareData& data) {
 
 int main(int argc, char** argv) {
   const int trials = orvat::bench::PositiveOption(argc, argv, "--trials=", kDefaultTrials);
-  std::printf("share payload, %d trials per size, contenders taking turns;"
-              " us/file as median [min-max]\n", trials);
+  std::printf(
+      "share payload, %d trials per size, contenders taking turns;"
+      " us/file as median [min-max]\n",
+      trials);
 #if !ORVAT_BENCH_RAPIDJSON
   std::printf("  (built without RapidJSON: no comparison)\n");
 #endif
@@ -139,14 +141,13 @@ int main(int argc, char** argv) {
     }
     // Rows of the summary table that scripts/bench.sh collects.
     for (size_t c = 1; c < kContenderCount; ++c) {
-      std::printf("| payload, %llu files, %s | %s | %s | %.2f | peak %.0f / %.0f B per file = %.2f |\n",
-                  static_cast<unsigned long long>(files), kBuild, kContenders[0].label,
-                  kContenders[c].label,
-                  results[0].us_per_file.median / results[c].us_per_file.median,
-                  static_cast<double>(results[0].peak_bytes) / static_cast<double>(files),
-                  static_cast<double>(results[c].peak_bytes) / static_cast<double>(files),
-                  static_cast<double>(results[0].peak_bytes) /
-                      static_cast<double>(results[c].peak_bytes));
+      std::printf(
+          "| payload, %llu files, %s | %s | %s | %.2f | peak %.0f / %.0f B per file = %.2f |\n",
+          static_cast<unsigned long long>(files), kBuild, kContenders[0].label,
+          kContenders[c].label, results[0].us_per_file.median / results[c].us_per_file.median,
+          static_cast<double>(results[0].peak_bytes) / static_cast<double>(files),
+          static_cast<double>(results[c].peak_bytes) / static_cast<double>(files),
+          static_cast<double>(results[0].peak_bytes) / static_cast<double>(results[c].peak_bytes));
     }
   }
   return 0;

@@ -27,8 +27,8 @@ class CountingAllocator {
 };
 
 // The builder's own units: UTF-16 on Windows, UTF-32 where wchar_t is wider.
-using WideEncoding = std::conditional_t<sizeof(wchar_t) == 2, rapidjson::UTF16<wchar_t>,
-                                        rapidjson::UTF32<wchar_t>>;
+using WideEncoding =
+    std::conditional_t<sizeof(wchar_t) == 2, rapidjson::UTF16<wchar_t>, rapidjson::UTF32<wchar_t>>;
 using Buffer = rapidjson::GenericStringBuffer<WideEncoding, CountingAllocator>;
 using Writer = rapidjson::Writer<Buffer, WideEncoding, WideEncoding, CountingAllocator>;
 

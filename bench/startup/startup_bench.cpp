@@ -88,8 +88,11 @@ int wmain(int argc, wchar_t** argv) {
   Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}, {}};
   Contender floor{"floor (bare + imports)", folder + L"bench_floor_window.exe", L"", {}, {}, {}};
   Contender host{"orvat.exe + trivial app",
-                 folder + L"..\\testbeds\\bench_startup\\orvat.exe", L"--show-and-close",
-                 {}, {}, {}};
+                 folder + L"..\\testbeds\\bench_startup\\orvat.exe",
+                 L"--show-and-close",
+                 {},
+                 {},
+                 {}};
   Contender* contenders[] = {&bare, &floor, &host};
   constexpr int kContenders = 3;
   const int rounds = orvat::bench::PositiveOption(argc, argv, L"--rounds=", kDefaultRounds);

@@ -29,17 +29,33 @@ TEST(ScaleToDpi, ScalesFirstThenTruncatesTowardZeroAndSaturates) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   const Case cases[] = {
       // The window's origin and size at each DPI the tests run at.
-      {10, 96, 10}, {500, 96, 500}, {600, 96, 600},
-      {10, 120, 12}, {500, 120, 625}, {600, 120, 750},  // 12.5 truncates toward zero
-      {10, 144, 15}, {500, 144, 750}, {600, 144, 900},
-      {10, 192, 20}, {500, 192, 1000}, {600, 192, 1200},
+      {10, 96, 10},
+      {500, 96, 500},
+      {600, 96, 600},
+      {10, 120, 12},
+      {500, 120, 625},
+      {600, 120, 750},  // 12.5 truncates toward zero
+      {10, 144, 15},
+      {500, 144, 750},
+      {600, 144, 900},
+      {10, 192, 20},
+      {500, 192, 1000},
+      {600, 192, 1200},
       // Size limits.
-      {400, 120, 500}, {300, 144, 450}, {480, 98, 489},  // 480 * 98 / 96 would be 490
-      {1, 120, 1}, {0, 192, 0},
+      {400, 120, 500},
+      {300, 144, 450},
+      {480, 98, 489},  // 480 * 98 / 96 would be 490
+      {1, 120, 1},
+      {0, 192, 0},
       // A monitor left of the primary one has negative coordinates.
-      {-10, 120, -12}, {-1, 98, -1}, {-7, 144, -10}, {-480, 98, -489},
+      {-10, 120, -12},
+      {-1, 98, -1},
+      {-7, 144, -10},
+      {-480, 98, -489},
       // Out of the 32-bit range: saturated, never wrapped.
-      {kMax, 96, kMax}, {kMax, 192, kMax}, {kMin, 192, kMin},
+      {kMax, 96, kMax},
+      {kMax, 192, kMax},
+      {kMin, 192, kMin},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(orvat::ScaleToDpi(c.logical, c.dpi), c.physical) << c.logical << " at " << c.dpi;

@@ -71,12 +71,10 @@ TEST(EncodableValueOrder, IsATotalOrderOverValuesOfEveryType) {
         continue;
       }
       EXPECT_NE(values[i], values[j]) << values[i] << " vs " << values[j];
-      EXPECT_NE(values[i] < values[j], values[j] < values[i])
-          << values[i] << " vs " << values[j];
+      EXPECT_NE(values[i] < values[j], values[j] < values[i]) << values[i] << " vs " << values[j];
       for (size_t k = 0; k < values.size(); ++k) {
         if (values[i] < values[j] && values[j] < values[k]) {
-          EXPECT_LT(values[i], values[k])
-              << values[i] << " < " << values[j] << " < " << values[k];
+          EXPECT_LT(values[i], values[k]) << values[i] << " < " << values[j] << " < " << values[k];
         }
       }
     }
@@ -107,8 +105,8 @@ TEST(EncodableValue, StringLiteralsAreStringsNotBooleans) {
   EncodableValue assigned;
   assigned = "text";
   const EncodableValue copy_initialised = "text";
-  for (const EncodableValue* value : std::vector<const EncodableValue*>{
-           &constructed, &assigned, &copy_initialised}) {
+  for (const EncodableValue* value :
+       std::vector<const EncodableValue*>{&constructed, &assigned, &copy_initialised}) {
     ASSERT_TRUE(std::holds_alternative<std::string>(*value)) << *value;
     EXPECT_EQ(std::get<std::string>(*value), "text");
   }
@@ -134,9 +132,9 @@ TEST(EncodableValue, PrintsTypesAndValues) {
       {EncodableValue("a\"b\n\xC3\xA9"), R"("a\"b\x0a\xc3\xa9")"},
       {EncodableValue(std::vector<uint8_t>{0, 255}), "uint8[0, 255]"},
       {EncodableValue(std::vector<float>{1.5f}), "float32[1.5]"},
-      {EncodableValue(EncodableMap{
-           {EncodableValue("k"),
-            EncodableValue(EncodableList{EncodableValue(1), EncodableValue()})}}),
+      {EncodableValue(
+           EncodableMap{{EncodableValue("k"),
+                         EncodableValue(EncodableList{EncodableValue(1), EncodableValue()})}}),
        R"({"k": [int32 1, null]})"},
   };
   for (const Case& c : cases) {
@@ -147,8 +145,7 @@ TEST(EncodableValue, PrintsTypesAndValues) {
 
   std::ostringstream long_out;
   long_out << EncodableValue(many_bytes);
-  EXPECT_NE(long_out.str().find(", ... 6 more]"), std::string::npos)
-      << long_out.str();
+  EXPECT_NE(long_out.str().find(", ... 6 more]"), std::string::npos) << long_out.str();
 }
 
 }  // namespace

@@ -12,9 +12,7 @@
 namespace flutter {
 namespace {
 
-const StandardMessageCodec& Codec() {
-  return StandardMessageCodec::GetInstance();
-}
+const StandardMessageCodec& Codec() { return StandardMessageCodec::GetInstance(); }
 
 struct EncodingCase {
   const char* name;
@@ -30,28 +28,23 @@ std::vector<EncodingCase> EveryTypeCases() {
       {"false", EncodableValue(false), "02"},
       {"int32", EncodableValue(int32_t{0x12345678}), "03 78 56 34 12"},
       {"negative int32", EncodableValue(int32_t{-2}), "03 fe ff ff ff"},
-      {"int64 that would fit in 32 bits", EncodableValue(int64_t{1}),
-       "04 01 00 00 00 00 00 00 00"},
-      {"int64", EncodableValue(std::numeric_limits<int64_t>::min()),
-       "04 00 00 00 00 00 00 00 80"},
-      {"float64", EncodableValue(1.5),
-       "06 00 00 00 00 00 00 00 | 00 00 00 00 00 00 f8 3f"},
+      {"int64 that would fit in 32 bits", EncodableValue(int64_t{1}), "04 01 00 00 00 00 00 00 00"},
+      {"int64", EncodableValue(std::numeric_limits<int64_t>::min()), "04 00 00 00 00 00 00 00 80"},
+      {"float64", EncodableValue(1.5), "06 00 00 00 00 00 00 00 | 00 00 00 00 00 00 f8 3f"},
       {"empty string", EncodableValue(""), "07 00"},
       {"string", EncodableValue("abc"), "07 03 61 62 63"},
       {"UTF-8 string", EncodableValue("\xC3\xA9"), "07 02 c3 a9"},
-      {"uint8 list", EncodableValue(std::vector<uint8_t>{1, 2, 255}),
-       "08 03 01 02 ff"},
+      {"uint8 list", EncodableValue(std::vector<uint8_t>{1, 2, 255}), "08 03 01 02 ff"},
       {"int32 list", EncodableValue(std::vector<int32_t>{1, -1}),
        "09 02 00 00 | 01 00 00 00 ff ff ff ff"},
-      {"empty int32 list keeps its padding",
-       EncodableValue(std::vector<int32_t>{}), "09 00 00 00 |"},
+      {"empty int32 list keeps its padding", EncodableValue(std::vector<int32_t>{}),
+       "09 00 00 00 |"},
       {"int64 list", EncodableValue(std::vector<int64_t>{-1}),
        "0a 01 00 00 00 00 00 00 | ff ff ff ff ff ff ff ff"},
       {"float64 list", EncodableValue(std::vector<double>{1.5, -2.0}),
        "0b 02 00 00 00 00 00 00 | 00 00 00 00 00 00 f8 3f"
        " 00 00 00 00 00 00 00 c0"},
-      {"float32 list", EncodableValue(std::vector<float>{1.5f}),
-       "0e 01 00 00 | 00 00 c0 3f"},
+      {"float32 list", EncodableValue(std::vector<float>{1.5f}), "0e 01 00 00 | 00 00 c0 3f"},
       {"empty list", EncodableValue(EncodableList{}), "0c 00"},
       {"list", EncodableValue(EncodableList{EncodableValue(1), EncodableValue("a")}),
        "0c 02 03 01 00 00 00 07 01 61"},
@@ -70,26 +63,22 @@ std::vector<EncodingCase> NestedAndAlignedCases() {
        "0c 01 0d 01 07 01 6b 0c 01 06 00 00 00 00 00 00 |"
        " 00 00 00 00 00 00 f8 3f"},
       {"int32 list at offset 7",
-       EncodableValue(EncodableList{EncodableValue("a"),
-                                    EncodableValue(std::vector<int32_t>{7})}),
+       EncodableValue(EncodableList{EncodableValue("a"), EncodableValue(std::vector<int32_t>{7})}),
        "0c 02 07 01 61 09 01 00 | 07 00 00 00"},
       {"int64 list at offset 7",
-       EncodableValue(EncodableList{EncodableValue("a"),
-                                    EncodableValue(std::vector<int64_t>{7})}),
+       EncodableValue(EncodableList{EncodableValue("a"), EncodableValue(std::vector<int64_t>{7})}),
        "0c 02 07 01 61 0a 01 00 | 07 00 00 00 00 00 00 00"},
       {"float32 list at offset 6",
-       EncodableValue(EncodableList{EncodableValue(""),
-                                    EncodableValue(std::vector<float>{1.5f})}),
+       EncodableValue(EncodableList{EncodableValue(""), EncodableValue(std::vector<float>{1.5f})}),
        "0c 02 07 00 0e 01 00 00 | 00 00 c0 3f"},
       {"float64 list already aligned",
-       EncodableValue(EncodableList{EncodableValue("ab"),
-                                    EncodableValue(std::vector<double>{})}),
+       EncodableValue(EncodableList{EncodableValue("ab"), EncodableValue(std::vector<double>{})}),
        "0c 02 07 02 61 62 0b 00 |"},
       {"map with list keys and map values",
-       EncodableValue(EncodableMap{
-           {EncodableValue(EncodableList{EncodableValue(true)}),
-            EncodableValue(EncodableMap{{EncodableValue(2), EncodableValue(false)}})},
-           {EncodableValue(int64_t{1}), EncodableValue(EncodableList{})}}),
+       EncodableValue(
+           EncodableMap{{EncodableValue(EncodableList{EncodableValue(true)}),
+                         EncodableValue(EncodableMap{{EncodableValue(2), EncodableValue(false)}})},
+                        {EncodableValue(int64_t{1}), EncodableValue(EncodableList{})}}),
        // Keys come out in the map's order: int64 sorts before a list.
        "0d 02 04 01 00 00 00 00 00 00 00 0c 00"
        " 0c 01 01 0d 01 03 02 00 00 00 02"},
@@ -107,9 +96,7 @@ void ExpectEncodesBothWays(const std::vector<EncodingCase>& cases) {
   }
 }
 
-TEST(StandardMessageCodec, EncodesAndDecodesEveryType) {
-  ExpectEncodesBothWays(EveryTypeCases());
-}
+TEST(StandardMessageCodec, EncodesAndDecodesEveryType) { ExpectEncodesBothWays(EveryTypeCases()); }
 
 TEST(StandardMessageCodec, EncodesAndDecodesNestedValuesWithAlignment) {
   ExpectEncodesBothWays(NestedAndAlignedCases());
@@ -120,8 +107,8 @@ TEST(StandardMessageCodec, EncodesAndDecodesNestedValuesWithAlignment) {
 TEST(StandardMessageCodec, PadsFloat64ToEightBytesFromAnyOffset) {
   for (size_t prefix = 0; prefix < 8; ++prefix) {
     SCOPED_TRACE("string of " + std::to_string(prefix) + " bytes first");
-    const EncodableValue value(EncodableList{
-        EncodableValue(std::string(prefix, 'x')), EncodableValue(-0.5)});
+    const EncodableValue value(
+        EncodableList{EncodableValue(std::string(prefix, 'x')), EncodableValue(-0.5)});
     const std::vector<uint8_t> bytes = Codec().EncodeMessage(value);
 
     const size_t tag_offset = 4 + prefix;  // list tag, count, string tag, length
@@ -159,12 +146,10 @@ TEST(StandardMessageCodec, EncodesSizesAtTheFormBoundaries) {
     size_t element_bytes;
   };
   const Kind kinds[] = {
-      {"string", 0x07,
-       [](size_t size) { return EncodableValue(std::string(size, 'z')); }, 1},
+      {"string", 0x07, [](size_t size) { return EncodableValue(std::string(size, 'z')); }, 1},
       {"uint8 list", 0x08,
        [](size_t size) { return EncodableValue(std::vector<uint8_t>(size, 3)); }, 1},
-      {"list", 0x0c,
-       [](size_t size) { return EncodableValue(EncodableList(size)); }, 1},
+      {"list", 0x0c, [](size_t size) { return EncodableValue(EncodableList(size)); }, 1},
   };
   for (const Kind& kind : kinds) {
     for (const SizeCase& s : sizes) {
@@ -203,11 +188,9 @@ TEST(StandardMessageCodec, DecodesAnEmptyMessageAsNull) {
 }
 
 TEST(StandardMessageCodec, LaterDuplicateMapKeyWins) {
-  const auto decoded =
-      Codec().DecodeMessage(ByteVectorOfHex("0d 02 07 01 61 01 07 01 61 02"));
+  const auto decoded = Codec().DecodeMessage(ByteVectorOfHex("0d 02 07 01 61 01 07 01 61 02"));
   ASSERT_NE(decoded, nullptr);
-  EXPECT_EQ(*decoded, EncodableValue(EncodableMap{
-                          {EncodableValue("a"), EncodableValue(false)}}));
+  EXPECT_EQ(*decoded, EncodableValue(EncodableMap{{EncodableValue("a"), EncodableValue(false)}}));
 }
 
 TEST(StandardMessageCodec, RejectsEveryTruncationOfAValidMessage) {

@@ -30,10 +30,8 @@ class CerrCapture {
   std::streambuf* saved_;
 };
 
-constexpr char kDragAppWindowHex[] =
-    "07 0d 64 72 61 67 41 70 70 57 69 6e 64 6f 77";
-constexpr char kMethodNameNotStringLine[] =
-    "Invalid method call; method name is not a string.\n";
+constexpr char kDragAppWindowHex[] = "07 0d 64 72 61 67 41 70 70 57 69 6e 64 6f 77";
+constexpr char kMethodNameNotStringLine[] = "Invalid method call; method name is not a string.\n";
 
 struct CallCase {
   const char* name;
@@ -44,10 +42,8 @@ struct CallCase {
 
 std::vector<CallCase> CallCases() {
   return {
-      {"no arguments", "dragAppWindow", EncodableValue(),
-       std::string(kDragAppWindowHex) + " 00"},
-      {"list arguments", "m",
-       EncodableValue(EncodableList{EncodableValue(5)}),
+      {"no arguments", "dragAppWindow", EncodableValue(), std::string(kDragAppWindowHex) + " 00"},
+      {"list arguments", "m", EncodableValue(EncodableList{EncodableValue(5)}),
        "07 01 6d 0c 01 03 05 00 00 00"},
       // Padding counts from the name's tag, the message's first byte.
       {"float64 arguments", "m", EncodableValue(1.5),
@@ -58,8 +54,7 @@ std::vector<CallCase> CallCases() {
 TEST(StandardMethodCodec, EncodesAndDecodesMethodCalls) {
   for (const CallCase& c : CallCases()) {
     SCOPED_TRACE(c.name);
-    const MethodCall call(c.method,
-                          std::make_unique<EncodableValue>(c.arguments));
+    const MethodCall call(c.method, std::make_unique<EncodableValue>(c.arguments));
     EXPECT_EQ(HexOf(Codec().EncodeMethodCall(call), kHexDump),
               HexOf(ByteVectorOfHex(c.bytes), kHexDump));
 
@@ -92,10 +87,8 @@ TEST(StandardMethodCodec, RejectsMalformedCallsAndReportsANonStringName) {
       {"int32 name", "03 01 00 00 00 00", kMethodNameNotStringLine},
       {"null name", "00 00", kMethodNameNotStringLine},
       {"list name", "0c 01 07 01 6d 00", kMethodNameNotStringLine},
-      {"int32 name, arguments missing", "03 01 00 00 00",
-       kMethodNameNotStringLine},
-      {"int32 name, garbage arguments", "03 01 00 00 00 ff",
-       kMethodNameNotStringLine},
+      {"int32 name, arguments missing", "03 01 00 00 00", kMethodNameNotStringLine},
+      {"int32 name, garbage arguments", "03 01 00 00 00 ff", kMethodNameNotStringLine},
       {"empty message", "", ""},
       {"unknown tag", "ff", ""},
       {"truncated name", "07 05 61", ""},
@@ -136,8 +129,7 @@ MethodEnvelope Success(EncodableValue result) {
   return envelope;
 }
 
-MethodEnvelope Error(std::string code, std::string message,
-                     EncodableValue details) {
+MethodEnvelope Error(std::string code, std::string message, EncodableValue details) {
   MethodEnvelope envelope;
   envelope.code = std::move(code);
   envelope.message = std::move(message);
@@ -150,31 +142,27 @@ std::vector<EnvelopeCase> EnvelopeCases() {
   const EncodableValue half(0.5);
   const EncodableValue ints(std::vector<int32_t>{1});
   return {
-      {"success with null", Codec().EncodeSuccessEnvelope(), "00 00",
-       Success(EncodableValue())},
-      {"success with int32", Codec().EncodeSuccessEnvelope(&five),
-       "00 03 05 00 00 00", Success(five)},
+      {"success with null", Codec().EncodeSuccessEnvelope(), "00 00", Success(EncodableValue())},
+      {"success with int32", Codec().EncodeSuccessEnvelope(&five), "00 03 05 00 00 00",
+       Success(five)},
       // Padding counts from the envelope's first byte.
       {"success with float64", Codec().EncodeSuccessEnvelope(&half),
        "00 06 00 00 00 00 00 00 | 00 00 00 00 00 00 e0 3f", Success(half)},
       {"drag failure",
-       Codec().EncodeErrorEnvelope("ERROR_DRAG_APP_WINDOW_FAILED",
-                                   "Could not drag app window"),
+       Codec().EncodeErrorEnvelope("ERROR_DRAG_APP_WINDOW_FAILED", "Could not drag app window"),
        "01"
        " 07 1c 45 52 52 4f 52 5f 44 52 41 47 5f 41 50 50 5f 57 49 4e 44 4f 57"
        " 5f 46 41 49 4c 45 44"
        " 07 19 43 6f 75 6c 64 20 6e 6f 74 20 64 72 61 67 20 61 70 70 20 77 69"
        " 6e 64 6f 77"
        " 00",
-       Error("ERROR_DRAG_APP_WINDOW_FAILED", "Could not drag app window",
-             EncodableValue())},
+       Error("ERROR_DRAG_APP_WINDOW_FAILED", "Could not drag app window", EncodableValue())},
       {"error with details", Codec().EncodeErrorEnvelope("c", "", &ints),
        "01 07 01 63 07 00 09 01 | 01 00 00 00", Error("c", "", ints)},
   };
 }
 
-void ExpectSameEnvelope(const MethodEnvelope& actual,
-                        const MethodEnvelope& expected) {
+void ExpectSameEnvelope(const MethodEnvelope& actual, const MethodEnvelope& expected) {
   EXPECT_EQ(actual.success, expected.success);
   EXPECT_EQ(actual.result, expected.result);
   EXPECT_EQ(actual.code, expected.code);
@@ -194,8 +182,7 @@ TEST(StandardMethodCodec, EncodesAndDecodesEnvelopes) {
 
 TEST(StandardMethodCodec, DragFailureEnvelopeIsFiftyNineBytes) {
   EXPECT_EQ(Codec()
-                .EncodeErrorEnvelope("ERROR_DRAG_APP_WINDOW_FAILED",
-                                     "Could not drag app window")
+                .EncodeErrorEnvelope("ERROR_DRAG_APP_WINDOW_FAILED", "Could not drag app window")
                 .size(),
             59u);
 }
@@ -225,8 +212,7 @@ TEST(StandardMethodCodec, RejectsMalformedEnvelopes) {
       {"garbage result", "00 ff"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(Codec().DecodeEnvelope(ByteVectorOfHex(c.bytes)).has_value())
-        << c.name;
+    EXPECT_FALSE(Codec().DecodeEnvelope(ByteVectorOfHex(c.bytes)).has_value()) << c.name;
   }
 }
 

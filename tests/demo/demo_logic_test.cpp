@@ -32,15 +32,23 @@ const OptionsCase kOptionsCases[] = {
     {"hold that is no number is ignored", {"--hold-ms=12a", "--hold-ms="}, false, 0, std::nullopt},
     {"negative hold is ignored", {"--hold-ms=-5"}, false, 0, std::nullopt},
     {"long hold is cut", {"--hold-ms=999999999"}, false, kMaxHoldMs, std::nullopt},
-    {"share pair at the end", {"--scripted", "--share", "{\"content\":\"x\"}"}, true, 0,
+    {"share pair at the end",
+     {"--scripted", "--share", "{\"content\":\"x\"}"},
+     true,
+     0,
      "{\"content\":\"x\"}"},
     {"typed --share before the appended pair stays an argument",
-     {"--share", "--share", "{}"}, false, 0, "{}"},
-    {"a --share not second to last is no share", {"--share", "{}", "--scripted"}, true, 0,
+     {"--share", "--share", "{}"},
+     false,
+     0,
+     "{}"},
+    {"a --share not second to last is no share",
+     {"--share", "{}", "--scripted"},
+     true,
+     0,
      std::nullopt},
     {"a lone --share has no payload", {"--share"}, false, 0, std::nullopt},
-    {"flags inside the payload are not options", {"--share", "--scripted"}, false, 0,
-     "--scripted"},
+    {"flags inside the payload are not options", {"--share", "--scripted"}, false, 0, "--scripted"},
 };
 
 TEST(DemoOptions, ReadsScriptedHoldAndTheTrailingSharePair) {
@@ -66,11 +74,26 @@ const WrapCase kWrapCases[] = {
     {"fits", "abcdefgh", 8, 3, {"abcdefgh"}},
     {"even split", "abcdefghij", 5, 3, {"abcde", "fghij"}},
     // "é" is two bytes: a cut between them would leave invalid UTF-8.
-    {"never inside a character", "abcd\xc3\xa9" "f", 5, 3, {"abcd", "\xc3\xa9" "f"}},
-    {"four-byte character", "a\xf0\x9f\x98\x80" "b", 4, 3, {"a", "\xf0\x9f\x98\x80", "b"}},
+    {"never inside a character",
+     "abcd\xc3\xa9"
+     "f",
+     5,
+     3,
+     {"abcd",
+      "\xc3\xa9"
+      "f"}},
+    {"four-byte character",
+     "a\xf0\x9f\x98\x80"
+     "b",
+     4,
+     3,
+     {"a", "\xf0\x9f\x98\x80", "b"}},
     {"rest left out behind an ellipsis", "aaaabbbbcccc", 4, 2, {"aaaa", "b..."}},
     {"ellipsis does not split a character", "aaaa\xc3\xa9\xc3\xa9zz", 6, 1, {"aaa..."}},
-    {"tiny lines still take every character", "\xe6\x97\xa5\xe6\x9c\xac", 1, 5,
+    {"tiny lines still take every character",
+     "\xe6\x97\xa5\xe6\x9c\xac",
+     1,
+     5,
      {"\xe6\x97\xa5", "\xe6\x9c\xac"}},
 };
 
@@ -117,13 +140,20 @@ const TextCase kTextCases[] = {
      WithArguments(kMaxArgumentsShown + 3),
      {"Entry arguments (11):", "    arg0\n", "    arg7\n", "... and 3 more"},
      {"arg8"}},
-    {"empty argument shows as such", DemoContent{{""}, std::nullopt, std::nullopt, ""},
-     {"    (empty)\n"}, {}},
-    {"share payload with its size", WithShare("{\"content\":\"caf\xc3\xa9\"}"),
-     {"Share payload (19 bytes):", "    {\"content\":\"caf\xc3\xa9\"}\n"}, {"No share"}},
-    {"long payload is cut", WithShare(std::string(1000, 'x')),
-     {"Share payload (1000 bytes):", "...\n"}, {std::string(kLineBytes + 1, 'x')}},
-    {"window size and DPI with the scale", WithWindow(),
+    {"empty argument shows as such",
+     DemoContent{{""}, std::nullopt, std::nullopt, ""},
+     {"    (empty)\n"},
+     {}},
+    {"share payload with its size",
+     WithShare("{\"content\":\"caf\xc3\xa9\"}"),
+     {"Share payload (19 bytes):", "    {\"content\":\"caf\xc3\xa9\"}\n"},
+     {"No share"}},
+    {"long payload is cut",
+     WithShare(std::string(1000, 'x')),
+     {"Share payload (1000 bytes):", "...\n"},
+     {std::string(kLineBytes + 1, 'x')}},
+    {"window size and DPI with the scale",
+     WithWindow(),
      {"Window: 750 x 900 px, view 734 x 861 px", "DPI: 144 (150 %)", "Last drag: success."},
      {}},
 };
@@ -148,7 +178,7 @@ TEST(DragStrip, IsTheTopFortyLogicalPixelsAtTheWindowsDpi) {
     bool inside;
   };
   const Case cases[] = {
-      {-1, 96, false}, {0, 96, true},   {39, 96, true},  {40, 96, false},
+      {-1, 96, false}, {0, 96, true},    {39, 96, true},  {40, 96, false},
       {59, 144, true}, {60, 144, false}, {49, 120, true}, {50, 120, false},
   };
   for (const Case& c : cases) {
@@ -156,7 +186,9 @@ TEST(DragStrip, IsTheTopFortyLogicalPixelsAtTheWindowsDpi) {
   }
 }
 
-std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(WindowChannel, DragCallIsTheMethodWithNullArguments) {
   const std::string call = EncodeDragCall();

@@ -28,8 +28,7 @@ struct TourCase {
 };
 
 const TourCase kTourCases[] = {
-    {"without a share", L"--scripted",
-     "demo: entry arguments: 1, share payload: none"},
+    {"without a share", L"--scripted", "demo: entry arguments: 1, share payload: none"},
     // What the share step appends: "--share" and the payload, last.
     {"with a share payload", L"--scripted --share \"{\\\"content\\\":\\\"caf\u00e9\\\"}\"",
      "demo: entry arguments: 3, share payload: 19 bytes"},

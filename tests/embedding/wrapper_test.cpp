@@ -47,11 +47,11 @@ class SenderRun {
     project.ReplaceEntryArguments(std::move(arguments));
     controller_ = std::make_unique<flutter::FlutterViewController>(200, 100, project);
     flutter::BinaryMessenger* messenger = controller_->engine()->messenger();
-    messenger->SetMessageHandler("wrapper/reply", [this](const uint8_t* data, size_t size,
-                                                         flutter::BinaryReply reply) {
-      replies_.emplace_back(reinterpret_cast<const char*>(data), size);
-      reply(nullptr, 0);
-    });
+    messenger->SetMessageHandler(
+        "wrapper/reply", [this](const uint8_t* data, size_t size, flutter::BinaryReply reply) {
+          replies_.emplace_back(reinterpret_cast<const char*>(data), size);
+          reply(nullptr, 0);
+        });
     messenger->SetMessageHandler("wrapper/done",
                                  [this](const uint8_t*, size_t, flutter::BinaryReply reply) {
                                    done_ = true;
@@ -88,7 +88,8 @@ class StderrCapture {
 };
 
 TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
-  const EncodableValue list_arguments(flutter::EncodableList{EncodableValue(1), EncodableValue("x")});
+  const EncodableValue list_arguments(
+      flutter::EncodableList{EncodableValue(1), EncodableValue("x")});
   SenderRun run({
       {kMethodsChannel, Call("answer", EncodableValue(int32_t{7}))},
       {kMethodsChannel, Call("nothing")},
@@ -101,25 +102,25 @@ TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
   std::vector<std::string> seen_methods;
   std::vector<EncodableValue> seen_arguments;
   flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
-  channel.SetMethodCallHandler([&](const flutter::MethodCall& call,
-                                   std::unique_ptr<flutter::MethodResult> result) {
-    seen_methods.push_back(call.method_name());
-    seen_arguments.push_back(call.arguments() ? *call.arguments() : EncodableValue());
-    const std::string& method = call.method_name();
-    if (method == "answer") {
-      result->Success(EncodableValue(int32_t{42}));
-    } else if (method == "nothing") {
-      result->Success();
-    } else if (method == "fail") {
-      result->Error("CODE", "message");
-    } else if (method == "twice") {
-      result->Success();
-      result->Error("LATE", "only the first answer is sent");
-    } else if (method == "unknown") {
-      result->NotImplemented();
-    }
-    // "unanswered": the result is dropped without an answer.
-  });
+  channel.SetMethodCallHandler(
+      [&](const flutter::MethodCall& call, std::unique_ptr<flutter::MethodResult> result) {
+        seen_methods.push_back(call.method_name());
+        seen_arguments.push_back(call.arguments() ? *call.arguments() : EncodableValue());
+        const std::string& method = call.method_name();
+        if (method == "answer") {
+          result->Success(EncodableValue(int32_t{42}));
+        } else if (method == "nothing") {
+          result->Success();
+        } else if (method == "fail") {
+          result->Error("CODE", "message");
+        } else if (method == "twice") {
+          result->Success();
+          result->Error("LATE", "only the first answer is sent");
+        } else if (method == "unknown") {
+          result->NotImplemented();
+        }
+        // "unanswered": the result is dropped without an answer.
+      });
 
   const std::vector<std::string> replies = run.Run();
   const EncodableValue forty_two(int32_t{42});
@@ -132,8 +133,8 @@ TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
       "0000",
   };
   EXPECT_EQ(replies, expected);
-  EXPECT_EQ(seen_methods,
-            (std::vector<std::string>{"answer", "nothing", "fail", "unknown", "unanswered", "twice"}));
+  EXPECT_EQ(seen_methods, (std::vector<std::string>{"answer", "nothing", "fail", "unknown",
+                                                    "unanswered", "twice"}));
   ASSERT_EQ(seen_arguments.size(), 6u);
   EXPECT_EQ(seen_arguments[0], EncodableValue(int32_t{7}));
   EXPECT_EQ(seen_arguments[2], list_arguments);
@@ -206,24 +207,26 @@ TEST(MethodChannel, AHandlerThatReplacesOrClearsItselfRunsToItsEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SenderRun run({{kMethodsChannel, Call("first")}, {kMethodsChannel, Call("second")}});
-    flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+    flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel,
+                                   &Codec());
     RunWatch watch;
-    channel.SetMethodCallHandler([&, token = watch.token()](const flutter::MethodCall&,
-                                                         std::unique_ptr<flutter::MethodResult> result) {
-      watch.running = true;
-      if (c.replace) {
-        channel.SetMethodCallHandler(
-            [](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> later) {
-              later->Error("NEW");
-            });
-      } else {
-        channel.SetMethodCallHandler(nullptr);
-      }
-      // Still this handler's own state, after the change.
-      EXPECT_EQ(token->watch, &watch);
-      result->Success();
-      watch.running = false;
-    });
+    channel.SetMethodCallHandler(
+        [&, token = watch.token()](const flutter::MethodCall&,
+                                   std::unique_ptr<flutter::MethodResult> result) {
+          watch.running = true;
+          if (c.replace) {
+            channel.SetMethodCallHandler(
+                [](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> later) {
+                  later->Error("NEW");
+                });
+          } else {
+            channel.SetMethodCallHandler(nullptr);
+          }
+          // Still this handler's own state, after the change.
+          EXPECT_EQ(token->watch, &watch);
+          result->Success();
+          watch.running = false;
+        });
     EXPECT_EQ(run.Run(), c.replies);
     EXPECT_FALSE(watch.destroyed_while_running);
   }
@@ -237,8 +240,9 @@ TEST(MethodChannel, AnswersGivenAfterTheEngineIsGoneAreDropped) {
   for (const Case& c : {Case{"answered", true}, Case{"released unanswered", false}}) {
     SCOPED_TRACE(c.name);
     SenderRun run({{kMethodsChannel, Call("kept")}});
-    flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
-        ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("LatePlugin"));
+    flutter::PluginRegistrarWindows* registrar =
+        flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+            run.controller().engine()->GetRegistrarForPlugin("LatePlugin"));
     flutter::MethodChannel channel(registrar->messenger(), kMethodsChannel, &Codec());
     std::unique_ptr<flutter::MethodResult> unanswered;
     channel.SetMethodCallHandler(
@@ -257,20 +261,21 @@ TEST(MethodChannel, AHandlerThatEndsTheEngineRunsToItsEndAndItsAnswerIsDropped) 
   SenderRun run({{kMethodsChannel, Call("close")}});
   // On a registrar's messenger, which the engine's end destroys with the
   // registrar and every handler installed through it.
-  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
-      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("ClosingPlugin"));
-  auto channel = std::make_unique<flutter::MethodChannel>(registrar->messenger(), kMethodsChannel,
-                                                          &Codec());
+  flutter::PluginRegistrarWindows* registrar =
+      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+          run.controller().engine()->GetRegistrarForPlugin("ClosingPlugin"));
+  auto channel =
+      std::make_unique<flutter::MethodChannel>(registrar->messenger(), kMethodsChannel, &Codec());
   RunWatch watch;
-  channel->SetMethodCallHandler([&, token = watch.token()](
-                                    const flutter::MethodCall&,
-                                    std::unique_ptr<flutter::MethodResult> result) {
-    watch.running = true;
-    run.Stop();
-    EXPECT_EQ(token->watch, &watch);
-    result->Success();
-    watch.running = false;
-  });
+  channel->SetMethodCallHandler(
+      [&, token = watch.token()](const flutter::MethodCall&,
+                                 std::unique_ptr<flutter::MethodResult> result) {
+        watch.running = true;
+        run.Stop();
+        EXPECT_EQ(token->watch, &watch);
+        result->Success();
+        watch.running = false;
+      });
   ASSERT_TRUE(PumpMessagesUntil([&] { return run.stopped(); }));
   EXPECT_FALSE(watch.destroyed_while_running);
 }
@@ -302,11 +307,11 @@ TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
     EXPECT_EQ(manager->GetRegistrar(first), registrar) << "the same handle, the same registrar";
     EXPECT_NE(manager->GetRegistrar(second), registrar);
     EXPECT_EQ(manager->size(), registrars_before + 2);
-    EXPECT_EQ(registrar->GetView()->GetNativeWindow(),
-              run.controller().view()->GetNativeWindow());
+    EXPECT_EQ(registrar->GetView()->GetNativeWindow(), run.controller().view()->GetNativeWindow());
 
     registrar->messenger()->SetMessageHandler(
-        "probe/channel", [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
+        "probe/channel",
+        [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
     registrar->AddPlugin(std::make_unique<LifecycleProbe>(registrar, &destroyed));
     run.Run();
     EXPECT_EQ(destroyed, 0);
@@ -319,8 +324,9 @@ TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
 
 TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
   SenderRun run({});
-  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
-      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("DelegatePlugin"));
+  flutter::PluginRegistrarWindows* registrar =
+      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+          run.controller().engine()->GetRegistrarForPlugin("DelegatePlugin"));
   std::vector<int> offered;
   const int first = registrar->RegisterTopLevelWindowProcDelegate(
       [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -336,22 +342,26 @@ TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
   flutter::FlutterViewController& controller = run.controller();
   HWND view = controller.view()->GetNativeWindow();
 
-  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0), std::optional<LRESULT>(11));
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0),
+            std::optional<LRESULT>(11));
   EXPECT_EQ(offered, (std::vector<int>{1}));
   offered.clear();
-  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 2, 0, 0), std::optional<LRESULT>(22));
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 2, 0, 0),
+            std::optional<LRESULT>(22));
   EXPECT_EQ(offered, (std::vector<int>{1, 2}));
 
   registrar->UnregisterTopLevelWindowProcDelegate(first);
   offered.clear();
-  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0), std::optional<LRESULT>(22));
+  EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0),
+            std::optional<LRESULT>(22));
   EXPECT_EQ(offered, (std::vector<int>{2}));
 }
 
 TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileTheyRun) {
   SenderRun run({});
-  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
-      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("ReentrantPlugin"));
+  flutter::PluginRegistrarWindows* registrar =
+      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+          run.controller().engine()->GetRegistrarForPlugin("ReentrantPlugin"));
   flutter::FlutterViewController& controller = run.controller();
   HWND view = controller.view()->GetNativeWindow();
   std::vector<std::string> offered;
@@ -391,8 +401,9 @@ TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileThey
 
 TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
   SenderRun run({});
-  flutter::PluginRegistrarWindows* registrar = flutter::PluginRegistrarManager::GetInstance()
-      ->GetRegistrar(run.controller().engine()->GetRegistrarForPlugin("EndingPlugin"));
+  flutter::PluginRegistrarWindows* registrar =
+      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+          run.controller().engine()->GetRegistrarForPlugin("EndingPlugin"));
   HWND view = run.controller().view()->GetNativeWindow();
   flutter::FlutterViewController* controller = &run.controller();
   std::vector<std::string> offered;
@@ -430,7 +441,8 @@ TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
   engine->ReloadSystemFonts();
   EXPECT_EQ(engine->GetRegistrarForPlugin("AfterRefusal"), nullptr);
   engine->messenger()->SetMessageHandler(
-      "after/refusal", [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
+      "after/refusal",
+      [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
   engine->messenger()->Send("after/refusal", nullptr, 0);
   EXPECT_EQ(controller.HandleTopLevelWindowProc(nullptr, WM_FONTCHANGE, 0, 0), std::nullopt);
   EXPECT_EQ(errors.text(),

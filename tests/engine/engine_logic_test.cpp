@@ -96,7 +96,8 @@ TEST(PaletteForAppsUseLightTheme, DarkOnlyWhenAppsAskForDark) {
     std::optional<DWORD> value;
     bool dark;
   };
-  const Case cases[] = {{DWORD{0}, true}, {DWORD{1}, false}, {DWORD{2}, false}, {std::nullopt, false}};
+  const Case cases[] = {
+      {DWORD{0}, true}, {DWORD{1}, false}, {DWORD{2}, false}, {std::nullopt, false}};
   for (const Case& c : cases) {
     const ViewPalette palette = PaletteForAppsUseLightTheme(c.value);
     const ViewPalette expected = c.dark ? kDarkPalette : kLightPalette;
@@ -127,9 +128,11 @@ TEST(CopyToCallerBuffer, CopiesWhatFitsAndAlwaysReportsTheFullLength) {
   };
   for (const Case& c : cases) {
     std::string buffer(8, '#');
-    EXPECT_EQ(CopyToCallerBuffer("abc", buffer.data(), c.capacity), 3u) << "capacity " << c.capacity;
+    EXPECT_EQ(CopyToCallerBuffer("abc", buffer.data(), c.capacity), 3u)
+        << "capacity " << c.capacity;
     EXPECT_EQ(buffer.substr(0, c.capacity), c.written) << "capacity " << c.capacity;
-    EXPECT_EQ(buffer.substr(c.capacity), std::string(8 - c.capacity, '#')) << "capacity " << c.capacity;
+    EXPECT_EQ(buffer.substr(c.capacity), std::string(8 - c.capacity, '#'))
+        << "capacity " << c.capacity;
   }
   EXPECT_EQ(CopyToCallerBuffer("abc", nullptr, 0), 3u);
   EXPECT_EQ(CopyToCallerBuffer("", nullptr, 0), 0u);

@@ -104,7 +104,8 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
        }},
       {"args",
        [](const Probe& p) {
-         for (const std::string& argument : orvat::app::Arguments(p.host)) p.Note("arg " + HexOf(argument));
+         for (const std::string& argument : orvat::app::Arguments(p.host))
+           p.Note("arg " + HexOf(argument));
          p.Done();
        }},
       {"answer",
@@ -112,8 +113,9 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
          OrvatAppEvent event{};
          if (!p.WaitFor(ORVAT_EVENT_MESSAGE, &event)) return;
          p.Note("message-thread " + Number(GetCurrentThreadId()));
-         orvat::app::Reply(p.host, event.reply_id,
-                           "answer:" + std::string(event.channel) + ":" + orvat::app::MessageData(event));
+         orvat::app::Reply(
+             p.host, event.reply_id,
+             "answer:" + std::string(event.channel) + ":" + orvat::app::MessageData(event));
          // Only the first answer counts.
          orvat::app::Reply(p.host, event.reply_id, "again");
          p.Done();
@@ -122,10 +124,10 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
        [](const Probe& p) {
          OrvatAppEvent event{};
          if (!p.WaitFor(ORVAT_EVENT_MESSAGE, &event)) return;
-         const std::string records = orvat::app::Query(p.host, ORVAT_QUERY_REGISTRAR_LOOKUPS) + "|" +
-                                     orvat::app::Query(p.host, ORVAT_QUERY_HANDLER_ORDER) + "|" +
-                                     orvat::app::Query(p.host, ORVAT_QUERY_FONT_RELOADS) + "|" +
-                                     orvat::app::Query(p.host, "no-such-record");
+         const std::string records = orvat::app::Query(p.host, ORVAT_QUERY_REGISTRAR_LOOKUPS) +
+                                     "|" + orvat::app::Query(p.host, ORVAT_QUERY_HANDLER_ORDER) +
+                                     "|" + orvat::app::Query(p.host, ORVAT_QUERY_FONT_RELOADS) +
+                                     "|" + orvat::app::Query(p.host, "no-such-record");
          orvat::app::Reply(p.host, event.reply_id, records);
          p.Done();
        }},
@@ -176,7 +178,8 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
          OrvatAppEvent event{};
          p.Note("late-event " + Number(p.Wait(&event, 0)));
          p.host.set_text(p.host.context, "late");
-         p.Note(std::string("late-view ") + (p.host.view_window(p.host.context) != nullptr ? "1" : "0"));
+         p.Note(std::string("late-view ") +
+                (p.host.view_window(p.host.context) != nullptr ? "1" : "0"));
          p.Note("late-query " + orvat::app::Query(p.host, ORVAT_QUERY_REGISTRAR_LOOKUPS));
        }},
   };

@@ -65,7 +65,8 @@ int main() {
     }
     deliveries.push_back(delivery);
   }
-  for (WPARAM code : {WPARAM{FRAME_CMD_SET_POSITION}, WPARAM{FRAME_CMD_SET_TITLE}, WPARAM{3}, WPARAM{7}}) {
+  for (WPARAM code :
+       {WPARAM{FRAME_CMD_SET_POSITION}, WPARAM{FRAME_CMD_SET_TITLE}, WPARAM{3}, WPARAM{7}}) {
     for (ULONG_PTR garbage : kGarbage) {
       deliveries.push_back({true, true, code, static_cast<LPARAM>(garbage)});
     }
@@ -78,8 +79,8 @@ int main() {
     }
     if (delivery.send) {
       DWORD_PTR result = 0;
-      if (!SendMessageTimeoutW(window, WM_FRAME_COMMAND, delivery.code, delivery.lParam, SMTO_NORMAL,
-                               5000, &result)) {
+      if (!SendMessageTimeoutW(window, WM_FRAME_COMMAND, delivery.code, delivery.lParam,
+                               SMTO_NORMAL, 5000, &result)) {
         ++unanswered;
       }
     }

@@ -22,12 +22,14 @@ std::vector<std::string> ExportedNames(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const IMAGE_DATA_DIRECTORY& entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   std::vector<std::string> names;
   if (entry.VirtualAddress == 0) {
     return names;
   }
-  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
   const auto* nameOffsets = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
     names.emplace_back(reinterpret_cast<const char*>(base + nameOffsets[i]));
@@ -48,7 +50,8 @@ void OnAnotherThread(Work work) {
 }
 
 TEST(FrameApi, ExecutableExportsExactlyTheEntryUnderItsPlainName) {
-  EXPECT_EQ(ExportedNames(GetModuleHandleW(nullptr)), std::vector<std::string>{"bitsdojo_window_api"});
+  EXPECT_EQ(ExportedNames(GetModuleHandleW(nullptr)),
+            std::vector<std::string>{"bitsdojo_window_api"});
   const FrameApiEntryFn entry = FindExportedEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry, &bitsdojo_window_api);
@@ -66,7 +69,8 @@ TEST(FrameApi, EntryReturnsOneUnchangingTableAlsoCapturedAtStartUp) {
   EXPECT_EQ(SavedFrameApiTable(), first) << "static initialisation keeps the same address";
   RawFrameApi after;
   ReadFrameApiByOffsets(second, &after);
-  EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0) << "the tables behind it are unchanged";
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0)
+      << "the tables behind it are unchanged";
 }
 
 TEST(FrameApi, EntriesAtTheirOffsetsAreTheDocumentedFunctions) {
@@ -125,7 +129,8 @@ TEST(FrameApi, SettersStoreValuesUnchangedFromAnyThread) {
   const FrameBool permissions[] = {1, 0, 0xFF};
   for (FrameBool permitted : permissions) {
     OnAnotherThread([&] { api.setShowPermitted(permitted); });
-    EXPECT_EQ(frameState.showPermitted.load(), static_cast<int32_t>(permitted)) << "widened without sign";
+    EXPECT_EQ(frameState.showPermitted.load(), static_cast<int32_t>(permitted))
+        << "widened without sign";
   }
   const int32_t insets[] = {-7, 0, 12};
   for (int32_t inset : insets) {

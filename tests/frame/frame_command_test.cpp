@@ -25,7 +25,8 @@ HANDLE Heap() { return GetProcessHeap(); }
 bool IsLiveBlock(const void* block) { return HeapValidate(Heap(), 0, block) != FALSE; }
 
 FramePositionRequest* NewPositionRequest(int x, int y, int width, int height, UINT flags) {
-  auto* request = static_cast<FramePositionRequest*>(HeapAlloc(Heap(), 0, sizeof(FramePositionRequest)));
+  auto* request =
+      static_cast<FramePositionRequest*>(HeapAlloc(Heap(), 0, sizeof(FramePositionRequest)));
   *request = {x, y, width, height, flags};
   return request;
 }
@@ -129,7 +130,8 @@ TEST_F(FrameCommandTest, SetPositionShowsTheHiddenWindowWhenAsked) {
   // Posted, as a sender on another thread would, who need not wait.
   const FramePositionRequest* request =
       NewPositionRequest(40, 50, 300, 200, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION, reinterpret_cast<LPARAM>(request));
+  PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION,
+               reinterpret_cast<LPARAM>(request));
   PumpPendingMessages();
   EXPECT_TRUE(IsWindowVisible(mainWindow));
   EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{40, 50, 340, 250}));
@@ -157,7 +159,8 @@ TEST_F(FrameCommandTest, SyncResizesTheViewOnlyOnceItExists) {
   SetClientSize(mainWindow, 400, 300);
   Recorder().Flush();
   EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr), kMainOwnResult);
-  EXPECT_TRUE(SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
+  EXPECT_TRUE(
+      SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
 
   CreateViewWindow(mainWindow);
   SetClientSize(mainWindow, 350, 250);
@@ -234,7 +237,8 @@ TEST_F(FrameCommandTest, SyncLeavesTheViewOfAMinimisedWindowAlone) {
   ASSERT_TRUE(IsIconic(mainWindow));
   Recorder().Flush();
   SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
-  EXPECT_TRUE(SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
+  EXPECT_TRUE(
+      SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
   RECT kept;
   GetClientRect(view, &kept);
   EXPECT_EQ(kept.right, 400);
@@ -277,7 +281,8 @@ TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
   FrameTitleRequest* titleUnterminated = NewTitleRequest(unterminated);
   FrameTitleRequest* titleIsItself = NewTitleRequest(nullptr);
   titleIsItself->title = reinterpret_cast<const wchar_t*>(titleIsItself);
-  FrameTitleRequest* titleInsideBlock = NewTitleRequest(reinterpret_cast<const wchar_t*>(wide + 16));
+  FrameTitleRequest* titleInsideBlock =
+      NewTitleRequest(reinterpret_cast<const wchar_t*>(wide + 16));
 
   struct Case {
     const char* what;
@@ -299,8 +304,9 @@ TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
       {"position, unmapped", FRAME_CMD_SET_POSITION, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
       {"title, unmapped", FRAME_CMD_SET_TITLE, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
   };
-  const void* ownBlocks[] = {wide, shortBlock, titleNotABlock, unterminated, titleUnterminated,
-                             titleIsItself, titleInsideBlock};
+  const void* ownBlocks[] = {
+      wide,          shortBlock,      titleNotABlock, unterminated, titleUnterminated,
+      titleIsItself, titleInsideBlock};
   for (const Case& c : cases) {
     Recorder().Flush();
     EXPECT_EQ(SendCommand(mainWindow, c.code, c.lParam), kMainOwnResult) << c.what;

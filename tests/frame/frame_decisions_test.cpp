@@ -25,7 +25,11 @@ TEST(CentreInWorkArea, CentresAndCutsHalvesTowardZero) {
   const Case cases[] = {
       {"1920x1040 work area, 1000x700 window", {0, 0, 1920, 1040}, 1000, 700, {460, 170}},
       {"odd remainder", {0, 0, 1001, 1001}, 500, 500, {250, 250}},
-      {"wider than the area: left of it by half the excess", {0, 0, 1000, 1000}, 1003, 1001, {-1, 0}},
+      {"wider than the area: left of it by half the excess",
+       {0, 0, 1000, 1000},
+       1003,
+       1001,
+       {-1, 0}},
       {"much larger on both axes", {0, 0, 1000, 800}, 1101, 1201, {-50, -200}},
       {"monitor left of the primary", {-1920, 0, 0, 1040}, 1000, 700, {-1460, 170}},
       {"work area below a top task bar", {1920, 30, 3200, 1024}, 500, 600, {2310, 227}},
@@ -45,7 +49,8 @@ TEST(SizeLimits, InForceOnlyWithBothComponentsNonZero) {
     bool inForce;
   };
   const Case cases[] = {
-      {400, 300, true}, {800, 0, false}, {0, 600, false}, {0, 0, false}, {-10, -20, true}, {-1, 1, true},
+      {400, 300, true}, {800, 0, false},  {0, 600, false},
+      {0, 0, false},    {-10, -20, true}, {-1, 1, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SizeLimitInForce(c.width, c.height), c.inForce) << c.width << " x " << c.height;
@@ -105,8 +110,7 @@ TEST(ClassifyWindowClass, MatchesOnlyTheExactNames) {
       {reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(0xFFFF)), CapturedWindow::kNone},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ClassifyWindowClass(c.className), c.expected)
-        << "class #" << (&c - cases);
+    EXPECT_EQ(ClassifyWindowClass(c.className), c.expected) << "class #" << (&c - cases);
   }
 }
 
@@ -177,7 +181,7 @@ TEST_F(DecodeFrameCommandTest, TitleNeedsItsOwnTerminatedBlock) {
     const char* what;
     std::size_t requestSize;  // 0: not a block
     const void* title;
-    std::size_t titleSize;  // 0: not a block
+    std::size_t titleSize;   // 0: not a block
     const wchar_t* content;  // copied in; the rest of the memory is 0xFFFF
     bool terminated;         // whether a NUL follows the content in memory
     FrameCommandAction expected;
@@ -219,7 +223,8 @@ TEST_F(DecodeFrameCommandTest, TitleNeedsItsOwnTerminatedBlock) {
       EXPECT_EQ(command.title, text) << c.what;
     }
   }
-  EXPECT_EQ(Decode(FRAME_CMD_SET_TITLE, nullptr).action, FrameCommandAction::kIgnore) << "null request";
+  EXPECT_EQ(Decode(FRAME_CMD_SET_TITLE, nullptr).action, FrameCommandAction::kIgnore)
+      << "null request";
 }
 
 TEST_F(DecodeFrameCommandTest, CodesOtherThanTheThreeAreIgnored) {
@@ -276,7 +281,8 @@ TEST(ReadablePrivateMemory, OnlyCommittedReadableMemoryOfTheProcessCounts) {
   SYSTEM_INFO system;
   GetSystemInfo(&system);
   const SIZE_T page = system.dwPageSize;
-  auto* pages = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS));
+  auto* pages =
+      static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS));
   ASSERT_NE(pages, nullptr);
   ASSERT_NE(VirtualAlloc(pages, page, MEM_COMMIT, PAGE_READWRITE), nullptr);
   EXPECT_TRUE(IsReadablePrivateMemory(pages, page));

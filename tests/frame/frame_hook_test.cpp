@@ -65,10 +65,14 @@ TEST_F(FrameHookTest, NamesThatOnlyResembleTheClassesAreNotCaptured) {
     bool registerIt;
   };
   const Case cases[] = {
-      {L"flutter_runner_win32_window", false}, {L"Flutter_Runner_Win32_Window", false},
-      {L"flutterview", false},                 {L"FlutterView", false},
-      {L"FLUTTER_RUNNER_WIN32_WINDO", true},   {L"FLUTTER_RUNNER_WIN32_WINDOWS", true},
-      {L"FLUTTERVIE", true},                   {L"FLUTTERVIEWS", true},
+      {L"flutter_runner_win32_window", false},
+      {L"Flutter_Runner_Win32_Window", false},
+      {L"flutterview", false},
+      {L"FlutterView", false},
+      {L"FLUTTER_RUNNER_WIN32_WINDO", true},
+      {L"FLUTTER_RUNNER_WIN32_WINDOWS", true},
+      {L"FLUTTERVIE", true},
+      {L"FLUTTERVIEWS", true},
       {L"FLUTTER", true},
   };
   for (const Case& c : cases) {

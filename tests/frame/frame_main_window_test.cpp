@@ -133,7 +133,8 @@ void RunStep(HWND mainWindow, const ScenarioStep& step) {
       // Suggests the rectangle it has, so that only the controller resizes.
       RECT suggested;
       GetWindowRect(mainWindow, &suggested);
-      SendMessageW(mainWindow, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+      SendMessageW(mainWindow, WM_DPICHANGED, MAKEWPARAM(120, 120),
+                   reinterpret_cast<LPARAM>(&suggested));
       break;
     }
     case Step::kResizeClientTo:
@@ -155,7 +156,9 @@ TEST_F(FrameMainWindowTest, ResizesTheViewOnDpiChangesAndAgainAtTheEndOfTheLoop)
   const Step enter = Step::kEnter, exit = Step::kExit, dpi = Step::kDpiChanged;
   const Step resize = Step::kResizeClientTo;
   const std::vector<Case> cases = {
-      {"idle: at once only", {{dpi}, {resize, 300, 200}}, {ViewSized(401, 301), ViewSized(400, 300)}},
+      {"idle: at once only",
+       {{dpi}, {resize, 300, 200}},
+       {ViewSized(401, 301), ViewSized(400, 300)}},
       {"in the loop without a DPI change: never", {{enter}, {resize, 300, 200}, {exit}}, {}},
       {"in the loop: at once and at the end, with the final size",
        {{enter}, {dpi}, {resize, 300, 200}, {exit}},
@@ -181,7 +184,8 @@ TEST_F(FrameMainWindowTest, ResizesTheViewOnDpiChangesAndAgainAtTheEndOfTheLoop)
     for (const ScenarioStep& step : c.steps) {
       RunStep(mainWindow, step);
     }
-    EXPECT_TRUE(SequenceIsExactly({Seen::kViewProc}, c.viewSizes, {&kFrameUpkeep, &kPlacementNotices}))
+    EXPECT_TRUE(
+        SequenceIsExactly({Seen::kViewProc}, c.viewSizes, {&kFrameUpkeep, &kPlacementNotices}))
         << c.what;
     EXPECT_EQ(frameState.inSizeMove, 0) << c.what;
     EXPECT_EQ(frameState.dpiChangedInSizeMove, 0) << c.what;
@@ -198,7 +202,8 @@ TEST_F(FrameMainWindowTest, SizesTheViewBeforeTheHostTakesTheSuggestedRectangle)
   suggested.bottom += 50;
   SendMessageW(mainWindow, WM_ENTERSIZEMOVE, 0, 0);
   Recorder().Flush();
-  SendMessageW(mainWindow, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  SendMessageW(mainWindow, WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
   SendMessageW(mainWindow, WM_EXITSIZEMOVE, 0, 0);
   // The host's WM_EXITSIZEMOVE comes only after the view has its final size.
   const ExpectedSequence kDpiChangeInLoop = {

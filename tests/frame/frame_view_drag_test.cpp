@@ -38,7 +38,8 @@ TEST_F(FrameContentViewTest, NewViewGetsItsDpiThenTheClientSizeInTwoSteps) {
       // The creation call's own size notice once WM_CREATE has returned.
       {Seen::kViewProc, WM_SIZE, kLParam | kOptional, 0, SizeParam(400, 300)},
   };
-  EXPECT_TRUE(SequenceIsExactly({Seen::kViewProc}, kViewCreation, {&kFrameUpkeep, &kPlacementNotices}));
+  EXPECT_TRUE(
+      SequenceIsExactly({Seen::kViewProc}, kViewCreation, {&kFrameUpkeep, &kPlacementNotices}));
   RECT client;
   GetClientRect(view, &client);
   EXPECT_EQ(client.right, 400);
@@ -141,9 +142,9 @@ TEST_F(FrameDragTest, DragOnTheUiThreadReturnsTrueAfterTheMoveLoop) {
     Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
     EXPECT_TRUE(ender.sawLoop());
   }
-  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc}, kDragThroughTheMoveLoop,
-                                {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep,
-                                 &kMoveLoopNotices}));
+  EXPECT_TRUE(SequenceIsExactly(
+      {Seen::kMainProc}, kDragThroughTheMoveLoop,
+      {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep, &kMoveLoopNotices}));
   EXPECT_EQ(frameState.inSizeMove, 0);
   EXPECT_EQ(frameState.minimizing, 0);
 }
@@ -164,9 +165,9 @@ TEST_F(FrameDragTest, DragFromAnotherThreadReturnsAfterTheMoveLoopEnds) {
     ASSERT_TRUE(finished);
     EXPECT_TRUE(ender.sawLoop());
   }
-  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc}, kDragThroughTheMoveLoop,
-                                {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep,
-                                 &kMoveLoopNotices}));
+  EXPECT_TRUE(SequenceIsExactly(
+      {Seen::kMainProc}, kDragThroughTheMoveLoop,
+      {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep, &kMoveLoopNotices}));
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ const char* SeenName(Seen seen) {
 }
 
 std::string Describe(Seen seen, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto* known = std::find_if(std::begin(kMessageNames), std::end(kMessageNames),
-                                   [&](const MessageName& entry) { return entry.message == message; });
+  const auto* known =
+      std::find_if(std::begin(kMessageNames), std::end(kMessageNames),
+                   [&](const MessageName& entry) { return entry.message == message; });
   char text[160];
   if (known != std::end(kMessageNames)) {
     std::snprintf(text, sizeof(text), "%-9s %-26s %#llx %#llx", SeenName(seen), known->name,
@@ -97,7 +98,9 @@ std::string Describe(Seen seen, UINT message, WPARAM wParam, LPARAM lParam) {
 std::string DescribeExpected(const ExpectedMessage& row) {
   std::string text = Describe(row.seen, row.message, row.wParam, row.lParam);
   if (!(row.flags & kWParam) || !(row.flags & kLParam)) {
-    text += (row.flags & kWParam) ? " (wParam only)" : (row.flags & kLParam) ? " (lParam only)" : " (any params)";
+    text += (row.flags & kWParam)   ? " (wParam only)"
+            : (row.flags & kLParam) ? " (lParam only)"
+                                    : " (any params)";
   }
   if (row.flags & kOptional) {
     text += " [optional]";
@@ -111,14 +114,16 @@ bool Matches(const ExpectedMessage& row, const RecordedMessage& seen) {
          (!(row.flags & kLParam) || row.lParam == seen.lParam);
 }
 
-std::string SideBySide(const ExpectedSequence& expected, const std::vector<RecordedMessage>& actual) {
-  std::string text = "\n  expected                                                      | recorded\n";
+std::string SideBySide(const ExpectedSequence& expected,
+                       const std::vector<RecordedMessage>& actual) {
+  std::string text =
+      "\n  expected                                                      | recorded\n";
   const std::size_t rows = std::max(expected.size(), actual.size());
   for (std::size_t i = 0; i < rows; ++i) {
     std::string left = i < expected.size() ? DescribeExpected(expected[i]) : "";
-    std::string right = i < actual.size()
-                            ? Describe(actual[i].seen, actual[i].message, actual[i].wParam, actual[i].lParam)
-                            : "";
+    std::string right = i < actual.size() ? Describe(actual[i].seen, actual[i].message,
+                                                     actual[i].wParam, actual[i].lParam)
+                                          : "";
     left.resize(std::max<std::size_t>(left.size(), 62), ' ');
     text += "  " + left + "| " + right + "\n";
   }

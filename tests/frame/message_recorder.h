@@ -98,9 +98,9 @@ extern const MessageKinds kMoveLoopNotices;   // the system's move loop reports 
 // kinds in `mayAlsoSee` are let pass, and only where `expected` does not name
 // them itself; any other message is a stray that fails the compare and shows
 // in the side-by-side listing.
-::testing::AssertionResult SequenceIsExactly(
-    std::initializer_list<Seen> sources, const ExpectedSequence& expected,
-    std::initializer_list<const MessageKinds*> mayAlsoSee);
+::testing::AssertionResult SequenceIsExactly(std::initializer_list<Seen> sources,
+                                             const ExpectedSequence& expected,
+                                             std::initializer_list<const MessageKinds*> mayAlsoSee);
 
 // WM_SIZE's lParam for a client size.
 constexpr LPARAM SizeParam(int width, int height) {

@@ -11,7 +11,8 @@ static const void* PointerAt(const void* base, size_t offset) {
   return value;
 }
 
-#define FUNCTION_AT(target, base, offset) memcpy(&(target), (const unsigned char*)(base) + (offset), 8)
+#define FUNCTION_AT(target, base, offset) \
+  memcpy(&(target), (const unsigned char*)(base) + (offset), 8)
 
 void ReadFrameApiByOffsets(const void* apiTable, RawFrameApi* api) {
   api->controlTable = PointerAt(apiTable, 0);

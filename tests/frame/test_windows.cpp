@@ -20,8 +20,8 @@ LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   Recorder().Record(Seen::kMainProc, message, wParam, lParam);
   switch (message) {
     case WM_NCCREATE:
-      lastNcCreate = {true, GetPropW(window, L"BitsDojoWindow"), GetWindowLongPtrW(window, GWL_STYLE),
-                      frameState.mainWindow.load()};
+      lastNcCreate = {true, GetPropW(window, L"BitsDojoWindow"),
+                      GetWindowLongPtrW(window, GWL_STYLE), frameState.mainWindow.load()};
       break;
     case WM_CREATE: {
       const CREATESTRUCTW& create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -128,9 +128,8 @@ HWND FrameWindowTest::CreateMainWindow(int x, int y, int width, int height, void
 
 HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* className) {
   const DWORD style = parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
-  return Track(CreateWindowExW(0, className ? className : orvat::kContentViewClassName, L"", style, 0, 0, 10,
-                               10, parent, nullptr,
-                               GetModuleHandleW(nullptr), param));
+  return Track(CreateWindowExW(0, className ? className : orvat::kContentViewClassName, L"", style,
+                               0, 0, 10, 10, parent, nullptr, GetModuleHandleW(nullptr), param));
 }
 
 HWND FrameWindowTest::CreateWindowOfClass(const wchar_t* className, void* param) {

@@ -123,8 +123,7 @@ TEST(FrameEndToEnd, StartsCentredUnderThePointerThenFollowsTheAppsLimitsAndComma
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "DPI"), std::to_string(dpi))
       << "the run's DPI was not applied";
 
-  WindowState expected = {dpi == 144 ? kStartAt144 : kStartAt96, kStartSize.At(dpi), false,
-                          kTitle};
+  WindowState expected = {dpi == 144 ? kStartAt144 : kStartAt96, kStartSize.At(dpi), false, kTitle};
   EXPECT_EQ(ParseState(e2e::ReportedOnce(outcome.out, "STATE start")), expected);
   for (size_t i = 0; i < kSteps.size(); ++i) {
     const Step& step = kSteps[i];

@@ -72,9 +72,12 @@ struct ArgumentCase {
 const ArgumentCase kArgumentCases[] = {
     {"none", L"", {}},
     {"quoted argument with spaces stays one", L"\"two words\" plain", {"two words", "plain"}},
-    {"non-ASCII arrives as UTF-8", L"caf\u00e9 \u65e5\u672c", {"caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac"}},
+    {"non-ASCII arrives as UTF-8",
+     L"caf\u00e9 \u65e5\u672c",
+     {"caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac"}},
     {"surrogate pair gives four bytes", L"\xd83d\xde00", {"\xf0\x9f\x98\x80"}},
-    {"unpaired surrogate gives an empty entry in place", L"first a\xd800z last",
+    {"unpaired surrogate gives an empty entry in place",
+     L"first a\xd800z last",
      {"first", "", "last"}},
     {"a typed --share passes through", L"--share {}", {"--share", "{}"}},
     {"empty quoted argument", L"\"\" x", {"", "x"}},
@@ -152,8 +155,8 @@ TEST(Startup, FailedWindowCreationEndsWithOneAndALineNamingTheCallAndTheError) {
 TEST(Startup, ShareActivationAppendsTheSharePayloadAfterAllArguments) {
   // A start-up that sees a share: the test variant of the executable reads
   // a fixed share with awkward content instead of the Windows Runtime.
-  const ProcessOutcome outcome =
-      RunProcess(Testbed(L"host_share_seam", L"orvat_share_seam.exe"), L"first \"second one\" --share");
+  const ProcessOutcome outcome = RunProcess(Testbed(L"host_share_seam", L"orvat_share_seam.exe"),
+                                            L"first \"second one\" --share");
   ASSERT_TRUE(outcome.started);
   ASSERT_FALSE(outcome.timed_out);
   EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;

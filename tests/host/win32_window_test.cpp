@@ -62,8 +62,8 @@ LRESULT CALLBACK RecordCreation(int code, WPARAM wparam, LPARAM lparam) noexcept
     const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs;
     if (!IS_INTRESOURCE(create->lpszClass) &&
         std::wcscmp(create->lpszClass, orvat::kMainWindowClassName) == 0) {
-      g_creation = {create->x, create->y, create->cx, create->cy,
-                    static_cast<DWORD>(create->style), true};
+      g_creation = {create->x, create->y, create->cx, create->cy, static_cast<DWORD>(create->style),
+                    true};
     }
   }
   return CallNextHookEx(g_hook, code, wparam, lparam);
@@ -229,9 +229,9 @@ TEST(Win32Window, DpiChangeAppliesTheSuggestedRectangle) {
   ASSERT_TRUE(window.Open(L"dpi", {10, 10}, {300, 200}));
   HWND hwnd = window.window_handle();
   RECT suggested = {40, 50, 40 + 450, 50 + 300};
-  EXPECT_EQ(SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144),
-                         reinterpret_cast<LPARAM>(&suggested)),
-            0);
+  EXPECT_EQ(
+      SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)),
+      0);
   RECT now;
   GetWindowRect(hwnd, &now);
   EXPECT_EQ(now.left, 40);

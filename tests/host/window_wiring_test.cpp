@@ -44,9 +44,8 @@ std::vector<BOOL> TakeDarkModeCalls(HWND window) {
   std::vector<BOOL> values;
   for (const AttributeCall& call : g_attribute_calls) {
     if (call.window != window) continue;
-    values.push_back(call.attribute == kUseImmersiveDarkMode && call.size == sizeof(BOOL)
-                         ? call.value
-                         : -1);
+    values.push_back(
+        call.attribute == kUseImmersiveDarkMode && call.size == sizeof(BOOL) ? call.value : -1);
   }
   g_attribute_calls.clear();
   return values;
@@ -148,8 +147,7 @@ BOOL WINAPI RecordScalingRequest(HWND window) {
 FARPROC WINAPI WatchLookup(HMODULE module, LPCSTR name) {
   const FARPROC found = OriginalOf<GetProcAddressFn>(*g_lookup_patch)(module, name);
   if (!IS_INTRESOURCE(name) && std::strcmp(name, "EnableNonClientDpiScaling") == 0) {
-    g_real_scaling = reinterpret_cast<EnableNonClientDpiScalingFn>(
-        reinterpret_cast<void*>(found));
+    g_real_scaling = reinterpret_cast<EnableNonClientDpiScalingFn>(reinterpret_cast<void*>(found));
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordScalingRequest));
   }
   return found;
@@ -161,10 +159,10 @@ TEST(FlutterWindowWiring, AsksForNonClientDpiScalingWhileHandlingNcCreate) {
   ASSERT_TRUE(patch.active());
   g_lookup_patch = &patch;
   g_scaling_requests.clear();
-  const HHOOK before = SetWindowsHookExW(WH_CALLWNDPROC, BeforeProcedure, nullptr,
-                                         GetCurrentThreadId());
-  const HHOOK after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProcedure, nullptr,
-                                        GetCurrentThreadId());
+  const HHOOK before =
+      SetWindowsHookExW(WH_CALLWNDPROC, BeforeProcedure, nullptr, GetCurrentThreadId());
+  const HHOOK after =
+      SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProcedure, nullptr, GetCurrentThreadId());
   FlutterWindow window(TestProject());
   const bool opened = window.Open(L"Orvat", {10, 10}, {500, 600});
   UnhookWindowsHookEx(after);

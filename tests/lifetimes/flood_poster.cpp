@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) {
     const WPARAM code = static_cast<WPARAM>(1 + i % 3);  // position, title, sync
     const LPARAM foreign = static_cast<LPARAM>(0x10000 + 16 * i);
-    if (PostMessageW(window, WM_FRAME_COMMAND, code, code == FRAME_CMD_SYNC_CONTENT ? 0 : foreign)) {
+    if (PostMessageW(window, WM_FRAME_COMMAND, code,
+                     code == FRAME_CMD_SYNC_CONTENT ? 0 : foreign)) {
       ++posted;
     }
   }

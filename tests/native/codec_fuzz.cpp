@@ -38,9 +38,7 @@ extern "C" const char* __asan_default_options() {
   return "max_allocation_size_mb=256:allocator_may_return_null=0";
 }
 
-extern "C" const char* __ubsan_default_options() {
-  return "print_stacktrace=1";
-}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
 namespace {
 
@@ -58,12 +56,8 @@ constexpr int kDefaultSeconds = 20;
 // A hang is a finding too; this much beyond the run's own time is one.
 constexpr unsigned kHangGraceSeconds = 60;
 
-const StandardMessageCodec& MessageCodec() {
-  return StandardMessageCodec::GetInstance();
-}
-const StandardMethodCodec& MethodCodec() {
-  return StandardMethodCodec::GetInstance();
-}
+const StandardMessageCodec& MessageCodec() { return StandardMessageCodec::GetInstance(); }
+const StandardMethodCodec& MethodCodec() { return StandardMethodCodec::GetInstance(); }
 
 class Finding {
  public:
@@ -185,20 +179,18 @@ EncodableValue RandomValue(Random& random, int depth_left) {
     case 5:
       return EncodableValue(RandomString(random, 20));
     case 6:
-      return EncodableValue(RandomArray<uint8_t>(
-          random, [&] { return static_cast<uint8_t>(random()); }));
+      return EncodableValue(
+          RandomArray<uint8_t>(random, [&] { return static_cast<uint8_t>(random()); }));
     case 7:
-      return EncodableValue(RandomArray<int32_t>(
-          random, [&] { return static_cast<int32_t>(random()); }));
+      return EncodableValue(
+          RandomArray<int32_t>(random, [&] { return static_cast<int32_t>(random()); }));
     case 8:
-      return EncodableValue(RandomArray<int64_t>(
-          random, [&] { return static_cast<int64_t>(random()); }));
+      return EncodableValue(
+          RandomArray<int64_t>(random, [&] { return static_cast<int64_t>(random()); }));
     case 9:
-      return EncodableValue(
-          RandomArray<double>(random, [&] { return RandomDouble(random); }));
+      return EncodableValue(RandomArray<double>(random, [&] { return RandomDouble(random); }));
     case 10:
-      return EncodableValue(
-          RandomArray<float>(random, [&] { return RandomFloat(random); }));
+      return EncodableValue(RandomArray<float>(random, [&] { return RandomFloat(random); }));
     case 11: {
       // Long lists are lists of nulls: the size matters, not the content.
       const size_t size = RandomSize(random, 5);
@@ -215,8 +207,7 @@ EncodableValue RandomValue(Random& random, int depth_left) {
       EncodableMap map;
       const size_t size = Below(random, 5);
       for (size_t i = 0; i < size; ++i) {
-        map[RandomValue(random, depth_left - 1)] =
-            RandomValue(random, depth_left - 1);
+        map[RandomValue(random, depth_left - 1)] = RandomValue(random, depth_left - 1);
       }
       return EncodableValue(std::move(map));
     }
@@ -229,18 +220,16 @@ void CheckMessageRoundTrip(const EncodableValue& value, Totals& totals) {
   const Bytes bytes = MessageCodec().EncodeMessage(value);
   const auto decoded = MessageCodec().DecodeMessage(bytes);
   Check(decoded != nullptr, "valid message rejected: " + Hex(bytes));
-  Check(*decoded == value, "message changed in a round trip: " +
-                               Describe(value) + " became " +
-                               Describe(*decoded));
+  Check(*decoded == value,
+        "message changed in a round trip: " + Describe(value) + " became " + Describe(*decoded));
   Check(MessageCodec().EncodeMessage(*decoded) == bytes,
         "message encoded differently after a round trip: " + Hex(bytes));
   ++totals.round_trips;
 }
 
-void CheckCallRoundTrip(const std::string& name, const EncodableValue& value,
-                        Totals& totals) {
-  const Bytes bytes = MethodCodec().EncodeMethodCall(
-      MethodCall(name, std::make_unique<EncodableValue>(value)));
+void CheckCallRoundTrip(const std::string& name, const EncodableValue& value, Totals& totals) {
+  const Bytes bytes =
+      MethodCodec().EncodeMethodCall(MethodCall(name, std::make_unique<EncodableValue>(value)));
   const auto decoded = MethodCodec().DecodeMethodCall(bytes);
   Check(decoded != nullptr, "valid call rejected: " + Hex(bytes));
   Check(decoded->method_name() == name && decoded->arguments() != nullptr &&
@@ -255,18 +244,16 @@ bool SameEnvelope(const MethodEnvelope& a, const MethodEnvelope& b) {
 }
 
 Bytes EncodeEnvelope(const MethodEnvelope& envelope) {
-  return envelope.success
-             ? MethodCodec().EncodeSuccessEnvelope(&envelope.result)
-             : MethodCodec().EncodeErrorEnvelope(
-                   envelope.code, envelope.message, &envelope.details);
+  return envelope.success ? MethodCodec().EncodeSuccessEnvelope(&envelope.result)
+                          : MethodCodec().EncodeErrorEnvelope(envelope.code, envelope.message,
+                                                              &envelope.details);
 }
 
 void CheckEnvelopeRoundTrip(const MethodEnvelope& envelope, Totals& totals) {
   const Bytes bytes = EncodeEnvelope(envelope);
   const auto decoded = MethodCodec().DecodeEnvelope(bytes);
   Check(decoded.has_value(), "valid envelope rejected: " + Hex(bytes));
-  Check(SameEnvelope(*decoded, envelope),
-        "envelope changed in a round trip: " + Hex(bytes));
+  Check(SameEnvelope(*decoded, envelope), "envelope changed in a round trip: " + Hex(bytes));
   ++totals.round_trips;
 }
 
@@ -305,10 +292,9 @@ void OverwriteSizeField(Random& random, Bytes& bytes) {
   }
   const size_t at = Below(random, bytes.size());
   const uint32_t remaining = static_cast<uint32_t>(bytes.size() - at);
-  const uint32_t kSizes[] = {0,          1,          253,        254,
-                             255,        0xffff,     0x10000,    0x7fffffff,
-                             0xffffffff, remaining,  remaining + 1,
-                             remaining / 8 + 1};
+  const uint32_t kSizes[] = {0,          1,         253,           254,
+                             255,        0xffff,    0x10000,       0x7fffffff,
+                             0xffffffff, remaining, remaining + 1, remaining / 8 + 1};
   const uint32_t size = kSizes[Below(random, std::size(kSizes))];
   Bytes field;
   if (size < 254 && OneIn(random, 2)) {
@@ -328,8 +314,7 @@ void Mutate(Random& random, Bytes& bytes, const Bytes& other) {
   switch (Below(random, 8)) {
     case 0:  // bit flip
       if (!bytes.empty()) {
-        bytes[Below(random, bytes.size())] ^=
-            static_cast<uint8_t>(1u << Below(random, 8));
+        bytes[Below(random, bytes.size())] ^= static_cast<uint8_t>(1u << Below(random, 8));
       }
       break;
     case 1:  // byte set
@@ -375,8 +360,7 @@ void Mutate(Random& random, Bytes& bytes, const Bytes& other) {
 Bytes RandomBytes(Random& random) {
   Bytes bytes(Below(random, 48));
   for (uint8_t& byte : bytes) {
-    byte = OneIn(random, 2) ? InterestingByte(random)
-                            : static_cast<uint8_t>(random());
+    byte = OneIn(random, 2) ? InterestingByte(random) : static_cast<uint8_t>(random());
   }
   return bytes;
 }
@@ -405,8 +389,7 @@ void RunSeed(uint64_t seed, Totals& totals) {
   const Bytes valid[] = {
       MessageCodec().EncodeMessage(value),
       MessageCodec().EncodeMessage(other),
-      MethodCodec().EncodeMethodCall(
-          MethodCall(name, std::make_unique<EncodableValue>(value))),
+      MethodCodec().EncodeMethodCall(MethodCall(name, std::make_unique<EncodableValue>(value))),
       EncodeEnvelope(success),
       EncodeEnvelope(error),
   };
@@ -435,9 +418,8 @@ void RunFixedCases(Totals& totals) {
     }
     bytes.push_back(0x00);
     const bool accepted = MessageCodec().DecodeMessage(bytes) != nullptr;
-    Check(accepted == (depth <= 1000),
-          "nesting of " + std::to_string(depth) + " levels " +
-              (accepted ? "accepted" : "rejected"));
+    Check(accepted == (depth <= 1000), "nesting of " + std::to_string(depth) + " levels " +
+                                           (accepted ? "accepted" : "rejected"));
     DecodeAll(bytes, totals);
   }
 }
@@ -492,20 +474,17 @@ int main(int argc, char** argv) {
     } while (std::chrono::steady_clock::now() < deadline);
   } catch (const Finding& finding) {
     std::cerr.rdbuf(saved_cerr);
-    std::fprintf(stderr, "codec_fuzz: FINDING in %s: %s\n", where.c_str(),
-                 finding.what().c_str());
+    std::fprintf(stderr, "codec_fuzz: FINDING in %s: %s\n", where.c_str(), finding.what().c_str());
     return 1;
   }
   std::cerr.rdbuf(saved_cerr);
 
-  const double elapsed = std::chrono::duration<double>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
       "codec_fuzz: no findings; seeds %llu..%llu, %llu round trips, "
       "%llu decodes (%llu accepted) in %.1f s\n",
-      static_cast<unsigned long long>(first_seed),
-      static_cast<unsigned long long>(seed - 1),
+      static_cast<unsigned long long>(first_seed), static_cast<unsigned long long>(seed - 1),
       static_cast<unsigned long long>(totals.round_trips),
       static_cast<unsigned long long>(totals.decodes),
       static_cast<unsigned long long>(totals.accepted), elapsed);

@@ -20,8 +20,7 @@ constexpr int kClientHeight = 300;
 
 std::unique_ptr<flutter::FlutterViewController> g_controller;
 
-LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wparam,
-                                 LPARAM lparam) noexcept {
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   if (message == WM_DESTROY) {
     // The engine goes before the window takes its child, the view, with it.
     g_controller.reset();
@@ -39,9 +38,9 @@ int main() {
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kPlainWindowClass;
   RegisterClassW(&window_class);
-  const HWND window = CreateWindowExW(0, kPlainWindowClass, L"plain host", WS_OVERLAPPEDWINDOW,
-                                      0, 0, kClientWidth, kClientHeight, nullptr, nullptr,
-                                      window_class.hInstance, nullptr);
+  const HWND window =
+      CreateWindowExW(0, kPlainWindowClass, L"plain host", WS_OVERLAPPEDWINDOW, 0, 0, kClientWidth,
+                      kClientHeight, nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 1;
 
   // The app reads its instructions from the entry arguments, as in orvat.exe.

@@ -51,7 +51,7 @@ bool OpenHostWindow(FlutterWindow& window, std::string* engine_errors) {
 // Registrar look-ups, each noted with whether the window had taken the view
 // in as its content by then; the window is the one being opened.
 using GetPluginRegistrarFn = FlutterDesktopPluginRegistrarRef (*)(FlutterDesktopEngineRef,
-                                                                 const char*);
+                                                                  const char*);
 const ImportPatch* g_registrar_patch = nullptr;
 const FlutterWindow* g_opening = nullptr;
 std::vector<std::string> g_looked_up_before_attach;

@@ -23,7 +23,9 @@ namespace {
 using flutter::EncodableMap;
 using flutter::EncodableValue;
 
-std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 std::string Call(const char* method) {
   return Bytes(flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(

@@ -49,8 +49,8 @@ const WaitCase kWaitCases[] = {
      nullptr, false},
     {"cancelled on another thread", Finish::kLaterOnAThread, winrt_abi::kAsyncCanceled, S_OK,
      kOperationCanceled, nullptr, true},
-    {"failed on another thread", Finish::kLaterOnAThread, winrt_abi::kAsyncError,
-     E_ACCESSDENIED, E_ACCESSDENIED, nullptr, true},
+    {"failed on another thread", Finish::kLaterOnAThread, winrt_abi::kAsyncError, E_ACCESSDENIED,
+     E_ACCESSDENIED, nullptr, true},
     {"failed without an error code", Finish::kAlready, winrt_abi::kAsyncError, S_OK, E_FAIL,
      nullptr, false},
 };

@@ -24,9 +24,7 @@ class Tracked {
     return share_.failing_step == step ? share_.failure : kOk;
   }
   // Whether the call at `step` is to hand back an object.
-  bool Hands(ShareStep step) const {
-    return share_.failing_step != step;
-  }
+  bool Hands(ShareStep step) const { return share_.failing_step != step; }
 
   FakeShare& share_;
 
@@ -66,18 +64,24 @@ class FakeItemList final : public SharedItemList, Tracked {
 
 const char* FormatName(ShareFormat format) {
   switch (format) {
-    case ShareFormat::kText: return "text";
-    case ShareFormat::kUri: return "uri";
-    case ShareFormat::kStorageItems: return "items";
+    case ShareFormat::kText:
+      return "text";
+    case ShareFormat::kUri:
+      return "uri";
+    case ShareFormat::kStorageItems:
+      return "items";
   }
   return "?";
 }
 
 ShareStep TestStep(ShareFormat format) {
   switch (format) {
-    case ShareFormat::kText: return ShareStep::kTextTest;
-    case ShareFormat::kUri: return ShareStep::kUriTest;
-    case ShareFormat::kStorageItems: return ShareStep::kStorageItemsTest;
+    case ShareFormat::kText:
+      return ShareStep::kTextTest;
+    case ShareFormat::kUri:
+      return ShareStep::kUriTest;
+    case ShareFormat::kStorageItems:
+      return ShareStep::kStorageItemsTest;
   }
   return ShareStep::kTextTest;
 }
@@ -86,8 +90,8 @@ class FakeView final : public ShareDataView, Tracked {
  public:
   explicit FakeView(FakeShare& share) : Tracked(share, "view") {}
   PlatformResult Contains(ShareFormat format, bool& offered) override {
-    const PlatformResult result = Call(std::string("Contains ") + FormatName(format),
-                                       TestStep(format));
+    const PlatformResult result =
+        Call(std::string("Contains ") + FormatName(format), TestStep(format));
     if (result == kOk) {
       offered = format == ShareFormat::kText  ? share_.text.has_value()
                 : format == ShareFormat::kUri ? share_.uri.has_value()

@@ -13,9 +13,9 @@
 #include "share/share_source.h"
 
 constexpr PlatformResult kOk = 0;
-constexpr PlatformResult kFail = static_cast<PlatformResult>(0x80004005u);       // E_FAIL
-constexpr PlatformResult kCanceled = static_cast<PlatformResult>(0x800704C7u);   // cancelled
-constexpr PlatformResult kNoObject = static_cast<PlatformResult>(0x80004003u);   // E_POINTER
+constexpr PlatformResult kFail = static_cast<PlatformResult>(0x80004005u);      // E_FAIL
+constexpr PlatformResult kCanceled = static_cast<PlatformResult>(0x800704C7u);  // cancelled
+constexpr PlatformResult kNoObject = static_cast<PlatformResult>(0x80004003u);  // E_POINTER
 
 struct FakeShare {
   // The activation.

@@ -97,8 +97,7 @@ enum class Finish {
 // An asynchronous operation whose result is made when GetResults hands it
 // over; ownership passes to the caller, as on Windows.
 template <typename Result>
-class FakeOperation final
-    : public Fake<winrt_abi::IAsyncOperation<Result>, winrt_abi::IAsyncInfo> {
+class FakeOperation final : public Fake<winrt_abi::IAsyncOperation<Result>, winrt_abi::IAsyncInfo> {
  public:
   using Handler = winrt_abi::IAsyncOperationCompletedHandler<Result>;
   using MakeResult = Result (*)();

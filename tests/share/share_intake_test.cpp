@@ -50,10 +50,9 @@ TEST(ShareIntake, ReadsTextThenUriThenItemsAndReleasesInReverse) {
   share.item_paths = Paths{L"a", L"b"};
   const ShareIntake intake = Read(share);
 
-  EXPECT_EQ(share.calls,
-            Then(kUpToTheData, {"Contains text", "ReadText", "Contains uri", "ReadUri",
-                                "Contains items", "ReadStorageItems", "Size", "GetAt 0", "Path",
-                                "GetAt 1", "Path"}));
+  EXPECT_EQ(share.calls, Then(kUpToTheData, {"Contains text", "ReadText", "Contains uri", "ReadUri",
+                                             "Contains items", "ReadStorageItems", "Size",
+                                             "GetAt 0", "Path", "GetAt 1", "Path"}));
   EXPECT_EQ(intake.payload,
             L"{\"content\":\"u\",\"attachments\":[{\"type\":3,\"path\":\"a\"},"
             L"{\"type\":3,\"path\":\"b\"}]}");
@@ -71,8 +70,8 @@ TEST(ShareIntake, TestsEveryFormatWhateverTheEarlierTestsFound) {
   FakeShare only_items;
   only_items.item_paths = Paths{};
   Read(only_items);
-  EXPECT_EQ(only_items.calls, Then(kUpToTheData, {"Contains text", "Contains uri",
-                                                  "Contains items", "ReadStorageItems", "Size"}));
+  EXPECT_EQ(only_items.calls, Then(kUpToTheData, {"Contains text", "Contains uri", "Contains items",
+                                                  "ReadStorageItems", "Size"}));
 }
 
 struct ShareCase {
@@ -161,10 +160,12 @@ const FailureCase kFailureCases[] = {
      L"{\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}", false,
      kCanceled},
     {ShareStep::kUriTest, kFail,
-     L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}",
+     L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]"
+     L"}",
      true, kFail},
     {ShareStep::kUriRead, kCanceled,
-     L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}",
+     L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]"
+     L"}",
      true, kCanceled},
     {ShareStep::kStorageItemsTest, kFail, L"{\"content\":\"u\"}", true, kFail},
     {ShareStep::kStorageItemsRead, kFail, L"{\"content\":\"u\"}", true, kFail},
@@ -202,12 +203,12 @@ TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheStepAndHresult) {
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
   ReportShareFailures({{ShareStep::kTextRead, kCanceled},
-                       {ShareStep::kActivationArguments,
-                        static_cast<PlatformResult>(0x80040154u)}},
+                       {ShareStep::kActivationArguments, static_cast<PlatformResult>(0x80040154u)}},
                       stream);
   std::rewind(stream);
   std::string written;
-  for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) written += static_cast<char>(c);
+  for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream))
+    written += static_cast<char>(c);
   std::fclose(stream);
   written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
   EXPECT_EQ(written,

@@ -100,20 +100,36 @@ class RandomShares {
     const int length = Between(0, 24);
     for (int i = 0; i < length; ++i) {
       switch (Between(0, 8)) {
-        case 0: text += L'"'; break;
-        case 1: text += L'\\'; break;
-        case 2: text += static_cast<wchar_t>(Between(0x00, 0x1F)); break;
-        case 3: text += static_cast<wchar_t>(Between(0x20, 0x7F)); break;
-        case 4: text += static_cast<wchar_t>(Between(0x80, 0xD7FF)); break;
-        case 5: text += static_cast<wchar_t>(Between(0xE000, 0xFFFF)); break;
+        case 0:
+          text += L'"';
+          break;
+        case 1:
+          text += L'\\';
+          break;
+        case 2:
+          text += static_cast<wchar_t>(Between(0x00, 0x1F));
+          break;
+        case 3:
+          text += static_cast<wchar_t>(Between(0x20, 0x7F));
+          break;
+        case 4:
+          text += static_cast<wchar_t>(Between(0x80, 0xD7FF));
+          break;
+        case 5:
+          text += static_cast<wchar_t>(Between(0xE000, 0xFFFF));
+          break;
         case 6: {
           const int astral = Between(0x10000, 0x10FFFF) - 0x10000;
           text += static_cast<wchar_t>(0xD800 + (astral >> 10));
           text += static_cast<wchar_t>(0xDC00 + (astral & 0x3FF));
           break;
         }
-        case 7: text += static_cast<wchar_t>(Between(0xD800, 0xDBFF)); break;
-        default: text += static_cast<wchar_t>(Between(0xDC00, 0xDFFF)); break;
+        case 7:
+          text += static_cast<wchar_t>(Between(0xD800, 0xDBFF));
+          break;
+        default:
+          text += static_cast<wchar_t>(Between(0xDC00, 0xDFFF));
+          break;
       }
     }
     return text;

@@ -37,9 +37,16 @@ TEST(ShareStep, AppendsOnlyANonEmptyPayloadOfAPackagedProcess) {
   const StepCase cases[] = {
       {"not packaged: never asks", false, L"{}", 0, "", {"a b", "--share"}},
       {"packaged, no share", true, L"", 1, "", {"a b", "--share"}},
-      {"share that offered nothing", true, L"{}", 1, "share: {}\n",
+      {"share that offered nothing",
+       true,
+       L"{}",
+       1,
+       "share: {}\n",
        {"a b", "--share", "--share", "{}"}},
-      {"multi-line text stays one argument", true, L"{\"content\":\"1\\n2\"}", 1,
+      {"multi-line text stays one argument",
+       true,
+       L"{\"content\":\"1\\n2\"}",
+       1,
        "share: {\"content\":\"1\\n2\"}\n",
        {"a b", "--share", "--share", "{\"content\":\"1\\n2\"}"}},
   };

@@ -46,11 +46,22 @@ Scenario g_scenario;
 class FakeStorageItem final : public Fake<IStorageItem> {
  public:
   explicit FakeStorageItem(std::wstring path) : path_(std::move(path)) {}
-  HRESULT STDMETHODCALLTYPE RenameAsyncOverloadDefaultOptions(HSTRING, IInspectable**) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE RenameAsync(HSTRING, INT32, IInspectable**) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DeleteAsyncOverloadDefaultOptions(IInspectable**) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DeleteAsync(INT32, IInspectable**) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetBasicPropertiesAsync(IInspectable**) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RenameAsyncOverloadDefaultOptions(HSTRING,
+                                                              IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE RenameAsync(HSTRING, INT32, IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DeleteAsyncOverloadDefaultOptions(IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DeleteAsync(INT32, IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetBasicPropertiesAsync(IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE get_Name(HSTRING*) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Path(HSTRING* value) noexcept override {
     *value = MakeString(path_);
@@ -83,8 +94,12 @@ class FakeItems final : public Fake<IStorageItemVectorView> {
     *size = static_cast<UINT32>(paths_.size());
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE IndexOf(IStorageItem*, UINT32*, Boolean*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetMany(UINT32, UINT32, IStorageItem**, UINT32*) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE IndexOf(IStorageItem*, UINT32*, Boolean*) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetMany(UINT32, UINT32, IStorageItem**, UINT32*) noexcept override {
+    return E_NOTIMPL;
+  }
 
  private:
   void* Find(REFIID iid) override {
@@ -124,30 +139,41 @@ class FakeDataView final : public Fake<IDataPackageView> {
   HRESULT STDMETHODCALLTYPE get_Properties(IInspectable**) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_RequestedOperation(UINT32*) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE ReportOperationCompleted(UINT32) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_AvailableFormats(IInspectable**) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_AvailableFormats(IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE Contains(HSTRING format_id, Boolean* value) noexcept override {
     const std::wstring id = StringOf(format_id);
     *value = (id == kTextId && g_scenario.text) || (id == kUriId && g_scenario.uri) ||
              (id == kStorageItemsId && g_scenario.item_paths);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDataAsync(HSTRING, IInspectable**) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetDataAsync(HSTRING, IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE GetTextAsync(TextOperation** operation) noexcept override {
     *operation = new FakeOperation<HSTRING>(g_scenario.finish, g_scenario.text_status, &MakeText,
                                             g_scenario.read_error);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetCustomTextAsync(HSTRING, TextOperation**) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCustomTextAsync(HSTRING, TextOperation**) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE GetUriAsync(UriOperation** operation) noexcept override {
     *operation = new FakeOperation<IUriRuntimeClass*>(g_scenario.finish, g_scenario.uri_status,
                                                       &MakeUri, g_scenario.read_error);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetHtmlFormatAsync(TextOperation**) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetResourceMapAsync(IInspectable**) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetHtmlFormatAsync(TextOperation**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetResourceMapAsync(IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE GetRtfAsync(TextOperation**) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetBitmapAsync(IInspectable**) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetStorageItemsAsync(StorageItemsOperation** operation) noexcept override {
+  HRESULT STDMETHODCALLTYPE
+  GetStorageItemsAsync(StorageItemsOperation** operation) noexcept override {
     *operation = new FakeOperation<IStorageItemVectorView*>(
         g_scenario.finish, g_scenario.items_status, &MakeItems, g_scenario.read_error);
     return S_OK;
@@ -186,7 +212,9 @@ class FakeActivatedArgs final : public Fake<IActivatedEventArgs, IShareTargetAct
     *value = g_scenario.kind;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_PreviousExecutionState(INT32*) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_PreviousExecutionState(INT32*) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE get_SplashScreen(IInspectable**) noexcept override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_ShareOperation(IShareOperation** value) noexcept override {
     *value = new FakeShareOperation();
@@ -208,7 +236,9 @@ class FakeActivatedArgs final : public Fake<IActivatedEventArgs, IShareTargetAct
 
 class FakeAppInstance final : public Fake<IAppInstanceStatics> {
  public:
-  HRESULT STDMETHODCALLTYPE get_RecommendedInstance(IInspectable**) noexcept override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_RecommendedInstance(IInspectable**) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE GetActivatedEventArgs(IActivatedEventArgs** result) noexcept override {
     *result = g_scenario.has_arguments ? new FakeActivatedArgs() : nullptr;
     return S_OK;
@@ -226,11 +256,19 @@ class FakeAppInstance final : public Fake<IAppInstanceStatics> {
 
 class FakeFormats final : public Fake<IStandardDataFormatsStatics> {
  public:
-  HRESULT STDMETHODCALLTYPE get_Text(HSTRING* value) noexcept override { return Id(kTextId, value); }
+  HRESULT STDMETHODCALLTYPE get_Text(HSTRING* value) noexcept override {
+    return Id(kTextId, value);
+  }
   HRESULT STDMETHODCALLTYPE get_Uri(HSTRING* value) noexcept override { return Id(kUriId, value); }
-  HRESULT STDMETHODCALLTYPE get_Html(HSTRING* value) noexcept override { return Id(L"Fake.Html", value); }
-  HRESULT STDMETHODCALLTYPE get_Rtf(HSTRING* value) noexcept override { return Id(L"Fake.Rtf", value); }
-  HRESULT STDMETHODCALLTYPE get_Bitmap(HSTRING* value) noexcept override { return Id(L"Fake.Bitmap", value); }
+  HRESULT STDMETHODCALLTYPE get_Html(HSTRING* value) noexcept override {
+    return Id(L"Fake.Html", value);
+  }
+  HRESULT STDMETHODCALLTYPE get_Rtf(HSTRING* value) noexcept override {
+    return Id(L"Fake.Rtf", value);
+  }
+  HRESULT STDMETHODCALLTYPE get_Bitmap(HSTRING* value) noexcept override {
+    return Id(L"Fake.Bitmap", value);
+  }
   HRESULT STDMETHODCALLTYPE get_StorageItems(HSTRING* value) noexcept override {
     return Id(kStorageItemsId, value);
   }
@@ -337,27 +375,65 @@ void OfferAll(Scenario& s) {
 
 TEST_F(WinRtShareSource, GivesWhatThePolicySaysForEachFailure) {
   const FailureCase cases[] = {
-      {"no AppInstance class", [](Scenario& s) { OfferAll(s); s.app_instance_lookup = REGDB_E_CLASSNOTREG; },
-       L"", {{ShareStep::kActivationArguments, REGDB_E_CLASSNOTREG}}},
-      {"no activation arguments", [](Scenario& s) { OfferAll(s); s.has_arguments = false; }, L"", {}},
-      {"a launch", [](Scenario& s) { OfferAll(s); s.kind = 0; }, L"", {}},
+      {"no AppInstance class",
+       [](Scenario& s) {
+         OfferAll(s);
+         s.app_instance_lookup = REGDB_E_CLASSNOTREG;
+       },
+       L"",
+       {{ShareStep::kActivationArguments, REGDB_E_CLASSNOTREG}}},
+      {"no activation arguments",
+       [](Scenario& s) {
+         OfferAll(s);
+         s.has_arguments = false;
+       },
+       L"",
+       {}},
+      {"a launch",
+       [](Scenario& s) {
+         OfferAll(s);
+         s.kind = 0;
+       },
+       L"",
+       {}},
       {"share kind without share-target arguments",
-       [](Scenario& s) { OfferAll(s); s.is_share_target = false; }, L"",
+       [](Scenario& s) {
+         OfferAll(s);
+         s.is_share_target = false;
+       },
+       L"",
        {{ShareStep::kShareTargetArguments, E_NOINTERFACE}}},
       {"no StandardDataFormats class",
-       [](Scenario& s) { OfferAll(s); s.formats_lookup = REGDB_E_CLASSNOTREG; }, L"{}",
+       [](Scenario& s) {
+         OfferAll(s);
+         s.formats_lookup = REGDB_E_CLASSNOTREG;
+       },
+       L"{}",
        {{ShareStep::kTextTest, REGDB_E_CLASSNOTREG},
         {ShareStep::kUriTest, REGDB_E_CLASSNOTREG},
         {ShareStep::kStorageItemsTest, REGDB_E_CLASSNOTREG}}},
       {"text read cancelled",
-       [](Scenario& s) { s.text = L"t"; s.item_paths = Paths{L"p"}; s.text_status = kAsyncCanceled; },
+       [](Scenario& s) {
+         s.text = L"t";
+         s.item_paths = Paths{L"p"};
+         s.text_status = kAsyncCanceled;
+       },
        L"{\"attachments\":[{\"type\":3,\"path\":\"p\"}]}",
        {{ShareStep::kTextRead, kOperationCanceled}}},
-      {"URI read failed", [](Scenario& s) { OfferAll(s); s.uri_status = kAsyncError; },
+      {"URI read failed",
+       [](Scenario& s) {
+         OfferAll(s);
+         s.uri_status = kAsyncError;
+       },
        L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"p\"}]}",
        {{ShareStep::kUriRead, E_ACCESSDENIED}}},
-      {"items read failed", [](Scenario& s) { OfferAll(s); s.items_status = kAsyncError; },
-       L"{\"content\":\"u\"}", {{ShareStep::kStorageItemsRead, E_ACCESSDENIED}}},
+      {"items read failed",
+       [](Scenario& s) {
+         OfferAll(s);
+         s.items_status = kAsyncError;
+       },
+       L"{\"content\":\"u\"}",
+       {{ShareStep::kStorageItemsRead, E_ACCESSDENIED}}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

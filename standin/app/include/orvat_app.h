@@ -48,11 +48,11 @@ extern "C" {
 #define ORVAT_QUERY_ENGINE_PROPERTIES "engine-properties"
 
 typedef enum {
-  ORVAT_EVENT_NONE = 0,      /* wait_event timed out */
-  ORVAT_EVENT_SHUTDOWN = 1,  /* the engine is going away: return from the entry */
-  ORVAT_EVENT_POINTER = 2,   /* mouse input on the view */
-  ORVAT_EVENT_MESSAGE = 3,   /* a message from the host on a channel; answer with reply */
-  ORVAT_EVENT_FRAME = 4      /* the view has painted the text last given to set_text */
+  ORVAT_EVENT_NONE = 0,     /* wait_event timed out */
+  ORVAT_EVENT_SHUTDOWN = 1, /* the engine is going away: return from the entry */
+  ORVAT_EVENT_POINTER = 2,  /* mouse input on the view */
+  ORVAT_EVENT_MESSAGE = 3,  /* a message from the host on a channel; answer with reply */
+  ORVAT_EVENT_FRAME = 4     /* the view has painted the text last given to set_text */
 } OrvatAppEventKind;
 
 typedef enum {
@@ -62,7 +62,7 @@ typedef enum {
 } OrvatPointerAction;
 
 typedef struct {
-  int32_t kind;           /* OrvatAppEventKind */
+  int32_t kind; /* OrvatAppEventKind */
   /* ORVAT_EVENT_POINTER */
   int32_t pointer_action; /* OrvatPointerAction */
   int32_t x, y;           /* view client coordinates, physical pixels */
@@ -70,7 +70,7 @@ typedef struct {
   const char* channel;
   const uint8_t* data;
   size_t size;
-  uint64_t reply_id;      /* pass to reply exactly once */
+  uint64_t reply_id; /* pass to reply exactly once */
 } OrvatAppEvent;
 
 /* Bytes owned by the engine; give them back with free_buffer. */
@@ -80,8 +80,8 @@ typedef struct {
 } OrvatAppBuffer;
 
 typedef enum {
-  ORVAT_SEND_REPLIED = 0,   /* *reply holds the answer (possibly empty) */
-  ORVAT_SEND_CANCELLED = 1  /* the engine shut down before an answer came */
+  ORVAT_SEND_REPLIED = 0,  /* *reply holds the answer (possibly empty) */
+  ORVAT_SEND_CANCELLED = 1 /* the engine shut down before an answer came */
 } OrvatSendStatus;
 
 typedef struct OrvatAppHost {

@@ -25,12 +25,15 @@ inline std::vector<std::string> Arguments(const OrvatAppHost& host) {
 }
 
 // Sends `data` on `channel` and waits for the answer.
-inline SendResult Send(const OrvatAppHost& host, const std::string& channel, std::string_view data) {
+inline SendResult Send(const OrvatAppHost& host, const std::string& channel,
+                       std::string_view data) {
   OrvatAppBuffer buffer{};
-  const int32_t status = host.send(host.context, channel.c_str(),
-                                   reinterpret_cast<const uint8_t*>(data.data()), data.size(), &buffer);
+  const int32_t status =
+      host.send(host.context, channel.c_str(), reinterpret_cast<const uint8_t*>(data.data()),
+                data.size(), &buffer);
   SendResult result{status, std::string()};
-  if (buffer.data != nullptr) result.reply.assign(reinterpret_cast<const char*>(buffer.data), buffer.size);
+  if (buffer.data != nullptr)
+    result.reply.assign(reinterpret_cast<const char*>(buffer.data), buffer.size);
   host.free_buffer(host.context, &buffer);
   return result;
 }

@@ -31,8 +31,7 @@ void AppendWindowLines(const WindowFacts& facts, std::string& text) {
 
 bool WindowFacts::operator==(const WindowFacts& other) const {
   return window_width == other.window_width && window_height == other.window_height &&
-         view_width == other.view_width && view_height == other.view_height &&
-         dpi == other.dpi;
+         view_width == other.view_width && view_height == other.view_height && dpi == other.dpi;
 }
 
 std::vector<std::string> WrapUtf8(std::string_view text, size_t line_bytes, size_t max_lines) {

@@ -21,7 +21,7 @@ inline constexpr size_t kMaxArgumentsShown = 8;
 struct WindowFacts {
   int32_t window_width = 0;  // the whole window, physical pixels
   int32_t window_height = 0;
-  int32_t view_width = 0;    // the engine's view, physical pixels
+  int32_t view_width = 0;  // the engine's view, physical pixels
   int32_t view_height = 0;
   uint32_t dpi = 96;
   bool operator==(const WindowFacts& other) const;

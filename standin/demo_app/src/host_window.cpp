@@ -26,7 +26,8 @@ bool SendFrameCommand(HWND window, FrameCommandCode code, void* block) {
     HeapFree(GetProcessHeap(), 0, block);
     return false;
   }
-  SendMessageW(window, WM_FRAME_COMMAND, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(block));
+  SendMessageW(window, WM_FRAME_COMMAND, static_cast<WPARAM>(code),
+               reinterpret_cast<LPARAM>(block));
   return true;
 }
 

@@ -51,12 +51,11 @@ std::string Size(int32_t width, int32_t height) {
 
 // Plays the user's hand during a drag, from a thread of its own: once the
 // window's thread runs the system's move loop, the pointer moves by
-// kDragDistance toward the middle of the screen and lets go. Where a window manager runs the move instead,
-// no loop is seen and nothing is done.
+// kDragDistance toward the middle of the screen and lets go. Where a window manager runs the move
+// instead, no loop is seen and nothing is done.
 class PointerHand {
  public:
-  explicit PointerHand(HWND window)
-      : thread_([this, window] { Play(window); }) {}
+  explicit PointerHand(HWND window) : thread_([this, window] { Play(window); }) {}
   ~PointerHand() {
     stop_ = true;
     thread_.join();
@@ -106,7 +105,8 @@ class PointerHand {
     GetCursorPos(&start);
     carried_x_ = start.x < GetSystemMetrics(SM_CXSCREEN) / 2 ? kDragDistance.x : -kDragDistance.x;
     carried_y_ = start.y < GetSystemMetrics(SM_CYSCREEN) / 2 ? kDragDistance.y : -kDragDistance.y;
-    SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start.x + carried_x_, start.y + carried_y_);
+    SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start.x + carried_x_,
+                start.y + carried_y_);
     Sleep(50);
     SendPointer(MOUSEEVENTF_LEFTUP);
     // A loop that missed the input still ends on a button-up message.
@@ -122,7 +122,8 @@ class PointerHand {
 
 class Tour {
  public:
-  Tour(const OrvatAppHost& app, const HostWindow& window, DemoPage& page, const DemoOptions& options)
+  Tour(const OrvatAppHost& app, const HostWindow& window, DemoPage& page,
+       const DemoOptions& options)
       : app_(app), window_(window), page_(page), options_(options) {}
 
   // False when the engine went away and there is nothing left to do.
@@ -169,10 +170,11 @@ class Tour {
     const bool painted = WaitForEvent(app_, ORVAT_EVENT_FRAME, kFirstFrameTimeoutMs, &shutdown);
     if (shutdown) return false;
     const bool visible = IsWindowVisible(window_.main_window()) != FALSE;
-    report_.Step("show", hidden_before && visible && painted,
-                 std::string(hidden_before ? "hidden until the page was set" : "visible too early") +
-                     ", " + (visible ? "shown" : "not shown") + ", " +
-                     (painted ? "first frame painted" : "no frame painted"));
+    report_.Step(
+        "show", hidden_before && visible && painted,
+        std::string(hidden_before ? "hidden until the page was set" : "visible too early") + ", " +
+            (visible ? "shown" : "not shown") + ", " +
+            (painted ? "first frame painted" : "no frame painted"));
     return true;
   }
 

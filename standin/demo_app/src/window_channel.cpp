@@ -11,7 +11,8 @@ namespace orvat::demo {
 
 std::string EncodeDragCall() {
   const flutter::MethodCall call(kDragMethod, nullptr);
-  const std::vector<uint8_t> bytes = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(call);
+  const std::vector<uint8_t> bytes =
+      flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(call);
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -19,7 +19,7 @@ struct AppSession {
   std::vector<std::string> arguments;
   std::vector<const char*> argv;
   OrvatAppHost table{};
-  UniqueHandle go;              // manual reset: set by Start, or to cancel
+  UniqueHandle go;  // manual reset: set by Start, or to cancel
   std::atomic<bool> cancelled{false};
 };
 
@@ -87,7 +87,8 @@ std::unique_ptr<AppRunner> AppRunner::Load(const std::wstring& library_path,
                                            std::vector<std::string> arguments) {
   if (library_path.empty()) return nullptr;
   // Altered search path: the app's own dependencies are found beside it.
-  UniqueLibrary library(LoadLibraryExW(library_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  UniqueLibrary library(
+      LoadLibraryExW(library_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!library) return nullptr;
   const auto entry = ProcAddress<OrvatAppMainFn>(library.get(), ORVAT_APP_ENTRY_NAME);
   if (entry == nullptr) return nullptr;
@@ -151,7 +152,8 @@ bool AppRunner::Stop(DWORD timeout_ms) {
   for (;;) {
     const ULONGLONG now = GetTickCount64();
     const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) return true;
     if (woke != WAIT_OBJECT_0 + 1) return false;
     // Peeking serves the sent messages; posted ones stay queued for the loop.

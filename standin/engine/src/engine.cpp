@@ -74,16 +74,20 @@ FlutterDesktopEngine::~FlutterDesktopEngine() {
   orvat::standin::RetireHandle(this);
 }
 
-FlutterDesktopViewController::FlutterDesktopViewController(std::unique_ptr<FlutterDesktopEngine> owned)
+FlutterDesktopViewController::FlutterDesktopViewController(
+    std::unique_ptr<FlutterDesktopEngine> owned)
     : engine(std::move(owned)) {
   orvat::standin::AdoptHandle(this, HandleKind::kController);
 }
 
-FlutterDesktopViewController::~FlutterDesktopViewController() { orvat::standin::RetireHandle(this); }
+FlutterDesktopViewController::~FlutterDesktopViewController() {
+  orvat::standin::RetireHandle(this);
+}
 
 bool FlutterDesktopEngine::Start(int width, int height) {
   if (shut_down_ || view_) return false;
-  std::unique_ptr<AppRunner> app = AppRunner::Load(project_.aot_library_path, link_, project_.arguments);
+  std::unique_ptr<AppRunner> app =
+      AppRunner::Load(project_.aot_library_path, link_, project_.arguments);
   if (!app || !app->Prepare()) return false;
 
   engine_window_.reset(orvat::standin::CreateEngineWindow(this));
@@ -141,7 +145,8 @@ void FlutterDesktopEngine::ReloadSystemFonts() {
   if (view_ && view_->hwnd != nullptr) InvalidateRect(view_->hwnd, nullptr, FALSE);
 }
 
-void FlutterDesktopEngine::SetMessageHandler(const char* channel, FlutterDesktopMessageCallback callback,
+void FlutterDesktopEngine::SetMessageHandler(const char* channel,
+                                             FlutterDesktopMessageCallback callback,
                                              void* user_data) {
   if (channel == nullptr) return;
   if (callback == nullptr) {
@@ -152,8 +157,8 @@ void FlutterDesktopEngine::SetMessageHandler(const char* channel, FlutterDesktop
   link_->RecordHandlerInstalled(channel);
 }
 
-bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandle* handle, const uint8_t* data,
-                                        size_t size) {
+bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandle* handle,
+                                        const uint8_t* data, size_t size) {
   if (handle == nullptr) return false;
   switch (link_->Respond(orvat::standin::IdFromResponseHandle(handle), data, size)) {
     case AppLink::ResponseOutcome::kTaken:
@@ -182,7 +187,8 @@ bool FlutterDesktopEngine::SendToApp(const char* channel, const uint8_t* data, s
 }
 
 void FlutterDesktopEngine::AddTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar,
-                                               FlutterDesktopWindowProcCallback callback, void* user_data) {
+                                               FlutterDesktopWindowProcCallback callback,
+                                               void* user_data) {
   if (callback == nullptr) return;
   // One entry per registrar and callback: wrappers share one callback across
   // registrars and tell them apart by user data.
@@ -211,8 +217,8 @@ void FlutterDesktopEngine::RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar*
   }
 }
 
-bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                                 LRESULT* result) {
+bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
+                                                 LPARAM lparam, LRESULT* result) {
   LRESULT unused = 0;
   if (result == nullptr) result = &unused;
   const std::weak_ptr<int> alive = alive_;
@@ -231,9 +237,10 @@ bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPAR
     if (alive.expired()) return handled;
   }
   if (--delegate_walks_ == 0) {
-    delegates_.erase(std::remove_if(delegates_.begin(), delegates_.end(),
-                                    [](const TopLevelDelegate& d) { return d.callback == nullptr; }),
-                     delegates_.end());
+    delegates_.erase(
+        std::remove_if(delegates_.begin(), delegates_.end(),
+                       [](const TopLevelDelegate& d) { return d.callback == nullptr; }),
+        delegates_.end());
   }
   return handled;
 }

@@ -82,16 +82,19 @@ struct FlutterDesktopEngine : orvat::standin::KeptStorage {
 
   void ReloadSystemFonts();
 
-  void SetMessageHandler(const char* channel, FlutterDesktopMessageCallback callback, void* user_data);
-  bool SendResponse(const FlutterDesktopMessageResponseHandle* handle, const uint8_t* data, size_t size);
-  bool SendToApp(const char* channel, const uint8_t* data, size_t size, FlutterDesktopBinaryReply reply,
-                 void* user_data);
+  void SetMessageHandler(const char* channel, FlutterDesktopMessageCallback callback,
+                         void* user_data);
+  bool SendResponse(const FlutterDesktopMessageResponseHandle* handle, const uint8_t* data,
+                    size_t size);
+  bool SendToApp(const char* channel, const uint8_t* data, size_t size,
+                 FlutterDesktopBinaryReply reply, void* user_data);
 
-  void AddTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar, FlutterDesktopWindowProcCallback callback,
-                           void* user_data);
+  void AddTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar,
+                           FlutterDesktopWindowProcCallback callback, void* user_data);
   void RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar,
                               FlutterDesktopWindowProcCallback callback);
-  bool HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  bool HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                             LRESULT* result);
 
   // Runs what the app queued for the window thread; the engine window calls
   // it from the message loop.
@@ -122,7 +125,7 @@ struct FlutterDesktopEngine : orvat::standin::KeptStorage {
   std::vector<std::unique_ptr<FlutterDesktopPluginRegistrar>> registrars_;  // in the order made
   std::map<std::string, MessageHandler> handlers_;
   std::vector<TopLevelDelegate> delegates_;  // in registration order
-  int delegate_walks_ = 0;  // HandleTopLevelMessage calls under way (they nest)
+  int delegate_walks_ = 0;                   // HandleTopLevelMessage calls under way (they nest)
   std::map<uint64_t, HostReply> host_replies_;
   uint64_t next_host_message_id_ = 1;
 

@@ -12,7 +12,8 @@ namespace {
 using orvat::standin::HandleKind;
 using orvat::standin::RequireLive;
 
-using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int dpi_type, UINT* dpi_x, UINT* dpi_y);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int dpi_type, UINT* dpi_x,
+                                            UINT* dpi_y);
 constexpr int kMonitorEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 
 // shcore's GetDpiForMonitor came with Windows 8.1; resolved at run time so the
@@ -45,7 +46,8 @@ FLUTTER_DESKTOP_EXPORT UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
   if (get_dpi_for_monitor != nullptr && monitor != nullptr) {
     UINT dpi_x = 0;
     UINT dpi_y = 0;
-    if (SUCCEEDED(get_dpi_for_monitor(monitor, kMonitorEffectiveDpi, &dpi_x, &dpi_y)) && dpi_x > 0) {
+    if (SUCCEEDED(get_dpi_for_monitor(monitor, kMonitorEffectiveDpi, &dpi_x, &dpi_y)) &&
+        dpi_x > 0) {
       return dpi_x;
     }
   }
@@ -70,11 +72,15 @@ FLUTTER_DESKTOP_EXPORT void FlutterDesktopEngineReloadSystemFonts(FlutterDesktop
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopPluginRegistrarRef
 FlutterDesktopEngineGetPluginRegistrar(FlutterDesktopEngineRef engine, const char* plugin_name) {
-  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr ? engine->Registrar(plugin_name) : nullptr;
+  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr
+             ? engine->Registrar(plugin_name)
+             : nullptr;
 }
 
-FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef FlutterDesktopEngineGetMessenger(FlutterDesktopEngineRef engine) {
-  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr ? engine->messenger() : nullptr;
+FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef
+FlutterDesktopEngineGetMessenger(FlutterDesktopEngineRef engine) {
+  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr ? engine->messenger()
+                                                                       : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewControllerRef
@@ -85,23 +91,28 @@ FlutterDesktopViewControllerCreate(int width, int height, FlutterDesktopEngineRe
   return new FlutterDesktopViewController(std::move(owned));
 }
 
-FLUTTER_DESKTOP_EXPORT void FlutterDesktopViewControllerDestroy(FlutterDesktopViewControllerRef controller) {
+FLUTTER_DESKTOP_EXPORT void FlutterDesktopViewControllerDestroy(
+    FlutterDesktopViewControllerRef controller) {
   delete RequireLive(controller, HandleKind::kController, __func__);
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller) {
-  return RequireLive(controller, HandleKind::kController, __func__) != nullptr ? controller->engine.get() : nullptr;
+  return RequireLive(controller, HandleKind::kController, __func__) != nullptr
+             ? controller->engine.get()
+             : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller) {
-  return RequireLive(controller, HandleKind::kController, __func__) != nullptr ? controller->engine->view() : nullptr;
+  return RequireLive(controller, HandleKind::kController, __func__) != nullptr
+             ? controller->engine->view()
+             : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
-    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-    LRESULT* result) {
+    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam,
+    LPARAM lparam, LRESULT* result) {
   if (RequireLive(controller, HandleKind::kController, __func__) == nullptr) return false;
   return controller->engine->HandleTopLevelMessage(hwnd, message, wparam, lparam, result);
 }
@@ -112,52 +123,63 @@ FLUTTER_DESKTOP_EXPORT HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef
 FlutterDesktopPluginRegistrarGetMessenger(FlutterDesktopPluginRegistrarRef registrar) {
-  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr ? registrar->engine->messenger() : nullptr;
+  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr
+             ? registrar->engine->messenger()
+             : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopTextureRegistrarRef
 FlutterDesktopRegistrarGetTextureRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
-  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr ? registrar->engine->texture_registrar() : nullptr;
+  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr
+             ? registrar->engine->texture_registrar()
+             : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopPluginRegistrarGetView(FlutterDesktopPluginRegistrarRef registrar) {
-  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr ? registrar->engine->view() : nullptr;
+  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr
+             ? registrar->engine->view()
+             : nullptr;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarSetDestructionHandler(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopOnPluginRegistrarDestroyed callback) {
-  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr) registrar->on_destroyed = callback;
+  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr)
+    registrar->on_destroyed = callback;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
-    FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate, void* user_data) {
-  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr) registrar->engine->AddTopLevelDelegate(registrar, delegate, user_data);
+    FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate,
+    void* user_data) {
+  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr)
+    registrar->engine->AddTopLevelDelegate(registrar, delegate, user_data);
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate) {
-  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr) registrar->engine->RemoveTopLevelDelegate(registrar, delegate);
+  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr)
+    registrar->engine->RemoveTopLevelDelegate(registrar, delegate);
 }
 
-FLUTTER_DESKTOP_EXPORT void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger,
-                                                               const char* channel,
-                                                               FlutterDesktopMessageCallback callback,
-                                                               void* user_data) {
-  if (RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr) messenger->engine->SetMessageHandler(channel, callback, user_data);
+FLUTTER_DESKTOP_EXPORT void FlutterDesktopMessengerSetCallback(
+    FlutterDesktopMessengerRef messenger, const char* channel,
+    FlutterDesktopMessageCallback callback, void* user_data) {
+  if (RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr)
+    messenger->engine->SetMessageHandler(channel, callback, user_data);
 }
 
-FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendResponse(FlutterDesktopMessengerRef messenger,
-                                                                const FlutterDesktopMessageResponseHandle* handle,
-                                                                const uint8_t* data, size_t data_length) {
-  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr && messenger->engine->SendResponse(handle, data, data_length);
+FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendResponse(
+    FlutterDesktopMessengerRef messenger, const FlutterDesktopMessageResponseHandle* handle,
+    const uint8_t* data, size_t data_length) {
+  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr &&
+         messenger->engine->SendResponse(handle, data, data_length);
 }
 
-FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
-                                                                 const char* channel, const uint8_t* message,
-                                                                 size_t message_size,
-                                                                 FlutterDesktopBinaryReply reply, void* user_data) {
-  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr && messenger->engine->SendToApp(channel, message, message_size, reply, user_data);
+FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendWithReply(
+    FlutterDesktopMessengerRef messenger, const char* channel, const uint8_t* message,
+    size_t message_size, FlutterDesktopBinaryReply reply, void* user_data) {
+  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr &&
+         messenger->engine->SendToApp(channel, message, message_size, reply, user_data);
 }
 
 }  // extern "C"

@@ -22,12 +22,18 @@ Registry& TheRegistry() {
 
 const char* KindName(HandleKind kind) {
   switch (kind) {
-    case HandleKind::kEngine: return "engine";
-    case HandleKind::kController: return "view controller";
-    case HandleKind::kView: return "view";
-    case HandleKind::kMessenger: return "messenger";
-    case HandleKind::kRegistrar: return "plugin registrar";
-    case HandleKind::kTextureRegistrar: return "texture registrar";
+    case HandleKind::kEngine:
+      return "engine";
+    case HandleKind::kController:
+      return "view controller";
+    case HandleKind::kView:
+      return "view";
+    case HandleKind::kMessenger:
+      return "messenger";
+    case HandleKind::kRegistrar:
+      return "plugin registrar";
+    case HandleKind::kTextureRegistrar:
+      return "texture registrar";
   }
   return "handle";
 }

@@ -17,9 +17,8 @@ std::string Quoted(const wchar_t* text) {
   if (text == nullptr) return "null";
   const int length = static_cast<int>(std::wcslen(text));
   std::string utf8(static_cast<size_t>(length) * 3, '\0');
-  utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(),
-                                                       static_cast<int>(utf8.size()), nullptr,
-                                                       nullptr)));
+  utf8.resize(static_cast<size_t>(WideCharToMultiByte(
+      CP_UTF8, 0, text, length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
   return "\"" + utf8 + "\"";
 }
 
@@ -29,9 +28,9 @@ std::string ArgumentVector(const char* const* argv, int argc) {
   for (int i = 0; i < argc; ++i) {
     if (i > 0) entries += ' ';
     const char* argument = argv[i];
-    entries += argument != nullptr ? HexOfBytes(std::vector<uint8_t>(
-                                         argument, argument + std::strlen(argument)))
-                                   : "null";
+    entries += argument != nullptr
+                   ? HexOfBytes(std::vector<uint8_t>(argument, argument + std::strlen(argument)))
+                   : "null";
   }
   return entries + "]";
 }

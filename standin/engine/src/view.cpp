@@ -15,7 +15,8 @@ constexpr int kTextMargin = 8;
 
 std::wstring WideFromUtf8(const std::string& text) {
   if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
@@ -60,7 +61,8 @@ void OnPaint(HWND window, FlutterDesktopView& view) {
 
 LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   if (message == WM_NCCREATE) {
-    auto* view = static_cast<FlutterDesktopView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* view =
+        static_cast<FlutterDesktopView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     view->hwnd = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
     return DefWindowProcW(window, message, wparam, lparam);
@@ -101,9 +103,11 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-LRESULT CALLBACK EngineWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK EngineWindowProc(HWND window, UINT message, WPARAM wparam,
+                                  LPARAM lparam) noexcept {
   if (message == kRunWindowTasksMessage) {
-    auto* engine = reinterpret_cast<FlutterDesktopEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* engine =
+        reinterpret_cast<FlutterDesktopEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (engine != nullptr) engine->RunWindowTasks();
     return 0;
   }
@@ -127,22 +131,24 @@ void RegisterClassOnce(const wchar_t* name, WNDPROC procedure) {
 
 HINSTANCE EngineModule() noexcept {
   HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&EngineWindowProc), &module);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&EngineWindowProc), &module);
   return module;
 }
 
 HWND CreateViewWindow(FlutterDesktopView* view, HWND parent, int width, int height) {
   RegisterClassOnce(kViewClassName, ViewWindowProc);
-  return CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width,
-                         height, parent, nullptr, EngineModule(), view);
+  return CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                         width, height, parent, nullptr, EngineModule(), view);
 }
 
 HWND CreateEngineWindow(FlutterDesktopEngine* engine) {
   RegisterClassOnce(kEngineWindowClassName, EngineWindowProc);
   HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kEngineWindowClassName, L"", WS_POPUP, 0, 0, 0, 0,
                                 nullptr, nullptr, EngineModule(), nullptr);
-  if (window != nullptr) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
+  if (window != nullptr)
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
   return window;
 }
 

@@ -139,7 +139,8 @@ TEST_F(EntryArguments, ArriveInOrderByteForByte) {
     Stop();
     std::vector<std::string> expected;
     for (const std::string& argument : arguments) expected.push_back(HexOf(argument));
-    EXPECT_EQ(Notes::WithPrefix("argc "), std::vector<std::string>{std::to_string(arguments.size())});
+    EXPECT_EQ(Notes::WithPrefix("argc "),
+              std::vector<std::string>{std::to_string(arguments.size())});
     EXPECT_EQ(Notes::WithPrefix("arg "), expected);
   }
 }
@@ -156,7 +157,8 @@ TEST_F(Records, LookupsHandlersAndFontReloadsAreReadByTheApp) {
   ASSERT_NO_FATAL_FAILURE(Start({"records"}));
   FlutterDesktopPluginRegistrarRef alpha = FlutterDesktopEngineGetPluginRegistrar(engine_, "Alpha");
   FlutterDesktopPluginRegistrarRef beta = FlutterDesktopEngineGetPluginRegistrar(engine_, "Beta");
-  FlutterDesktopPluginRegistrarRef alpha_again = FlutterDesktopEngineGetPluginRegistrar(engine_, "Alpha");
+  FlutterDesktopPluginRegistrarRef alpha_again =
+      FlutterDesktopEngineGetPluginRegistrar(engine_, "Alpha");
   ASSERT_NE(alpha, nullptr);
   ASSERT_NE(beta, nullptr);
   EXPECT_EQ(alpha_again, alpha);
@@ -164,7 +166,8 @@ TEST_F(Records, LookupsHandlersAndFontReloadsAreReadByTheApp) {
 
   FlutterDesktopMessengerSetCallback(messenger_, "one", IgnoreMessage, nullptr);
   FlutterDesktopMessengerSetCallback(messenger_, "two", IgnoreMessage, nullptr);
-  FlutterDesktopMessengerSetCallback(messenger_, "two", nullptr, nullptr);  // removal: not an install
+  FlutterDesktopMessengerSetCallback(messenger_, "two", nullptr,
+                                     nullptr);  // removal: not an install
   FlutterDesktopMessengerSetCallback(messenger_, "one", IgnoreMessage, nullptr);
   FlutterDesktopEngineReloadSystemFonts(engine_);
   FlutterDesktopEngineReloadSystemFonts(engine_);

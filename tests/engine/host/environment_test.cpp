@@ -23,8 +23,8 @@ TEST_F(Environment, ViewBackgroundFollowsTheAppTheme) {
   ASSERT_EQ(setting == std::optional<DWORD>(0), theme == "dark")
       << "the run's theme setting is not in place";
   ASSERT_NO_FATAL_FAILURE(Start({"idle"}, 64, 48));
-  const COLORREF expected =
-      theme == "dark" ? orvat::standin::kDarkPalette.background : orvat::standin::kLightPalette.background;
+  const COLORREF expected = theme == "dark" ? orvat::standin::kDarkPalette.background
+                                            : orvat::standin::kLightPalette.background;
   const ClientPixels pixels = PrintClient(view_window_);
   ASSERT_EQ(pixels.width, 64);
   EXPECT_EQ(pixels.CountNot(expected), 0u) << "theme " << theme;
@@ -33,7 +33,8 @@ TEST_F(Environment, ViewBackgroundFollowsTheAppTheme) {
 TEST(EngineDpi, IsTheMonitorsDpi) {
   const UINT dpi = ExpectedDpi();
   const POINT origin{0, 0};
-  EXPECT_EQ(FlutterDesktopGetDpiForMonitor(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY)), dpi);
+  EXPECT_EQ(FlutterDesktopGetDpiForMonitor(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY)),
+            dpi);
   // Without a monitor the screen's DPI is the answer.
   EXPECT_EQ(FlutterDesktopGetDpiForMonitor(nullptr), dpi);
 }

@@ -21,7 +21,8 @@ testing::AssertionResult NotedInOrder(const std::vector<std::string>& lines) {
   if (next == lines.size()) return testing::AssertionSuccess();
   std::string seen;
   for (const std::string& note : notes) seen += "\n  " + note;
-  return testing::AssertionFailure() << "missing or out of order: \"" << lines[next] << "\"; notes:" << seen;
+  return testing::AssertionFailure()
+         << "missing or out of order: \"" << lines[next] << "\"; notes:" << seen;
 }
 
 TEST_F(Lifecycle, DestroyWhileTheAppWaitsInSendCancelsTheSendThenShutsDown) {
@@ -66,8 +67,8 @@ struct DestructionLog {
   static void OnDestroyed(FlutterDesktopPluginRegistrarRef registrar) {
     Destroyed().push_back(registrar);
     // A plugin going down removes its channel handler and delegate.
-    FlutterDesktopMessengerSetCallback(FlutterDesktopPluginRegistrarGetMessenger(registrar), "plugin/channel",
-                                       nullptr, nullptr);
+    FlutterDesktopMessengerSetCallback(FlutterDesktopPluginRegistrarGetMessenger(registrar),
+                                       "plugin/channel", nullptr, nullptr);
   }
 };
 
@@ -76,14 +77,16 @@ TEST_F(Lifecycle, EndingTheEngineRunsEachRegistrarsDestructionHandlerOnce) {
     const char* name;
     bool with_controller;
   };
-  const Case cases[] = {{"destroying the controller", true}, {"destroying an engine never started", false}};
+  const Case cases[] = {{"destroying the controller", true},
+                        {"destroying an engine never started", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DestructionLog::Destroyed().clear();
     FlutterDesktopEngineRef engine = MakeEngine({"idle"});
     FlutterDesktopPluginRegistrarRef a = FlutterDesktopEngineGetPluginRegistrar(engine, "A");
     FlutterDesktopPluginRegistrarRef b = FlutterDesktopEngineGetPluginRegistrar(engine, "B");
-    FlutterDesktopPluginRegistrarRef c_registrar = FlutterDesktopEngineGetPluginRegistrar(engine, "C");
+    FlutterDesktopPluginRegistrarRef c_registrar =
+        FlutterDesktopEngineGetPluginRegistrar(engine, "C");
     FlutterDesktopPluginRegistrarSetDestructionHandler(a, DestructionLog::OnDestroyed);
     FlutterDesktopPluginRegistrarSetDestructionHandler(c_registrar, DestructionLog::OnDestroyed);
     (void)b;  // no handler: nothing to call
@@ -94,7 +97,8 @@ TEST_F(Lifecycle, EndingTheEngineRunsEachRegistrarsDestructionHandlerOnce) {
     } else {
       EXPECT_TRUE(FlutterDesktopEngineDestroy(engine));
     }
-    EXPECT_EQ(DestructionLog::Destroyed(), (std::vector<FlutterDesktopPluginRegistrarRef>{a, c_registrar}));
+    EXPECT_EQ(DestructionLog::Destroyed(),
+              (std::vector<FlutterDesktopPluginRegistrarRef>{a, c_registrar}));
   }
 }
 
@@ -109,7 +113,8 @@ TEST_F(Lifecycle, AHandlerMayEndTheEngineItRunsIn) {
   // As a plugin that closes the window on request would.
   ASSERT_NO_FATAL_FAILURE(Start({"hold"}));
   ClosingHandler closing{&controller_};
-  FlutterDesktopMessengerSetCallback(messenger_, probe::kHoldChannel, ClosingHandler::OnMessage, &closing);
+  FlutterDesktopMessengerSetCallback(messenger_, probe::kHoldChannel, ClosingHandler::OnMessage,
+                                     &closing);
   ASSERT_TRUE(PumpMessagesUntil([&] { return controller_ == nullptr; }));
   EXPECT_TRUE(NotedInOrder({"hold 1 0", "event 1", "returned"}));
 }
@@ -130,7 +135,8 @@ TEST_F(StubbornApp, DoesNotHoldUpDestroyAndCanStillCallTheEngineAfterwards) {
 
   SetEvent(ReleaseEvent());
   ASSERT_TRUE(SleepUntilNote("returned"));
-  EXPECT_TRUE(NotedInOrder({"late-send 1", "late-event 1", "late-view 0", "late-query Stubborn\n", "returned"}));
+  EXPECT_TRUE(NotedInOrder(
+      {"late-send 1", "late-event 1", "late-view 0", "late-query Stubborn\n", "returned"}));
   // Once the app is out of its code, its library goes.
   const ULONGLONG deadline = GetTickCount64() + 5000;
   while (GetModuleHandleW(app_path) != nullptr && GetTickCount64() < deadline) Sleep(10);

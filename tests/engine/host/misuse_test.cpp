@@ -77,8 +77,8 @@ const Misuse kMisuses[] = {
     {"a registrar of an ended controller",
      [] { FlutterDesktopPluginRegistrarGetView(EndedController().registrar); },
      "FlutterDesktopPluginRegistrarGetView: plugin registrar"},
-    {"the view of an ended controller",
-     [] { FlutterDesktopViewGetHWND(EndedController().view); }, "FlutterDesktopViewGetHWND: view"},
+    {"the view of an ended controller", [] { FlutterDesktopViewGetHWND(EndedController().view); },
+     "FlutterDesktopViewGetHWND: view"},
     {"a controller destroyed twice",
      [] { FlutterDesktopViewControllerDestroy(EndedController().raw); },
      "FlutterDesktopViewControllerDestroy: view controller"},
@@ -95,7 +95,8 @@ const Misuse kMisuses[] = {
     {"a response handle never handed out",
      [] {
        UniqueController controller = StartApp({});
-       SendResponse(FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())),
+       SendResponse(FlutterDesktopEngineGetMessenger(
+                        FlutterDesktopViewControllerGetEngine(controller.get())),
                     reinterpret_cast<const FlutterDesktopMessageResponseHandle*>(0x7777), "forged");
      },
      "FlutterDesktopMessengerSendResponse: response handle answered before, or never handed out"},

@@ -13,7 +13,8 @@ void OnDestroyed(FlutterDesktopPluginRegistrarRef registrar) { destroyed.push_ba
 TEST(NoRunnableApp, RefusesTheControllerMakesNoWindowAndEndsTheEngine) {
   FlutterDesktopEngineRef engine = MakeEngine({"idle"});
   ASSERT_NE(engine, nullptr);
-  FlutterDesktopPluginRegistrarRef registrar = FlutterDesktopEngineGetPluginRegistrar(engine, "Early");
+  FlutterDesktopPluginRegistrarRef registrar =
+      FlutterDesktopEngineGetPluginRegistrar(engine, "Early");
   FlutterDesktopPluginRegistrarSetDestructionHandler(registrar, OnDestroyed);
 
   WindowCreationLog log;

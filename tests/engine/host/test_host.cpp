@@ -32,9 +32,13 @@ extern "C" __declspec(dllexport) void engine_probe_note(const char* line) {
   enginetest::Notes::Add(line != nullptr ? line : "");
 }
 
-extern "C" __declspec(dllexport) HANDLE engine_probe_release_event() { return enginetest::ReleaseEvent(); }
+extern "C" __declspec(dllexport) HANDLE engine_probe_release_event() {
+  return enginetest::ReleaseEvent();
+}
 
-extern "C" __declspec(dllexport) HWND engine_probe_host_window() { return enginetest::probe_host_window; }
+extern "C" __declspec(dllexport) HWND engine_probe_host_window() {
+  return enginetest::probe_host_window;
+}
 
 namespace enginetest {
 
@@ -114,8 +118,8 @@ HostWindow::HostWindow() {
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kHostWindowClass;
   RegisterClassExW(&window_class);  // fails harmlessly from the second window on
-  window_ = CreateWindowExW(0, kHostWindowClass, L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640,
-                            480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  window_ = CreateWindowExW(0, kHostWindowClass, L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                            0, 640, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 HostWindow::~HostWindow() {
@@ -138,9 +142,9 @@ LRESULT CALLBACK WindowCreationLog::Hook(int code, WPARAM wparam, LPARAM lparam)
     const HWND window = reinterpret_cast<HWND>(wparam);
     wchar_t class_name[256] = {};
     GetClassNameW(window, class_name, 256);
-    active_creation_log->creations_.push_back(Creation{class_name, window, create->lpcs->lpCreateParams,
-                                                       create->lpcs->hwndParent, create->lpcs->cx,
-                                                       create->lpcs->cy});
+    active_creation_log->creations_.push_back(
+        Creation{class_name, window, create->lpcs->lpCreateParams, create->lpcs->hwndParent,
+                 create->lpcs->cx, create->lpcs->cy});
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
@@ -216,8 +220,8 @@ void RecordingHandler::InstallOn(FlutterDesktopMessengerRef messenger, const cha
   FlutterDesktopMessengerSetCallback(messenger, channel, OnMessage, this);
 }
 
-void RecordingHandler::OnMessage(FlutterDesktopMessengerRef messenger, const FlutterDesktopMessage* message,
-                                 void* user_data) {
+void RecordingHandler::OnMessage(FlutterDesktopMessengerRef messenger,
+                                 const FlutterDesktopMessage* message, void* user_data) {
   auto* self = static_cast<RecordingHandler*>(user_data);
   ChannelCall call{GetCurrentThreadId(), InsidePumpDispatch(), message->channel, std::string(),
                    message->response_handle};
@@ -228,22 +232,24 @@ void RecordingHandler::OnMessage(FlutterDesktopMessengerRef messenger, const Flu
   if (self->respond_) self->respond_(messenger, call);
 }
 
-bool SendResponse(FlutterDesktopMessengerRef messenger, const FlutterDesktopMessageResponseHandle* handle,
-                  const std::string& data) {
-  return FlutterDesktopMessengerSendResponse(messenger, handle, reinterpret_cast<const uint8_t*>(data.data()),
-                                             data.size());
+bool SendResponse(FlutterDesktopMessengerRef messenger,
+                  const FlutterDesktopMessageResponseHandle* handle, const std::string& data) {
+  return FlutterDesktopMessengerSendResponse(
+      messenger, handle, reinterpret_cast<const uint8_t*>(data.data()), data.size());
 }
 
-bool ReplyRecorder::SendTo(FlutterDesktopMessengerRef messenger, const char* channel, const std::string& data) {
-  return FlutterDesktopMessengerSendWithReply(messenger, channel, reinterpret_cast<const uint8_t*>(data.data()),
+bool ReplyRecorder::SendTo(FlutterDesktopMessengerRef messenger, const char* channel,
+                           const std::string& data) {
+  return FlutterDesktopMessengerSendWithReply(messenger, channel,
+                                              reinterpret_cast<const uint8_t*>(data.data()),
                                               data.size(), OnReply, this);
 }
 
 void ReplyRecorder::OnReply(const uint8_t* data, size_t size, void* user_data) {
   auto* self = static_cast<ReplyRecorder*>(user_data);
-  self->replies_.push_back(HostReply{GetCurrentThreadId(), InsidePumpDispatch(), data != nullptr,
-                                     data != nullptr ? std::string(reinterpret_cast<const char*>(data), size)
-                                                     : std::string()});
+  self->replies_.push_back(HostReply{
+      GetCurrentThreadId(), InsidePumpDispatch(), data != nullptr,
+      data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : std::string()});
 }
 
 }  // namespace enginetest

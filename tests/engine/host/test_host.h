@@ -46,7 +46,8 @@ using UniqueController = std::unique_ptr<FlutterDesktopViewController, Controlle
 
 // An engine on the testbed's app, with these entry arguments.
 FlutterDesktopEngineRef MakeEngine(const std::vector<std::string>& arguments);
-UniqueController StartApp(const std::vector<std::string>& arguments, int width = 400, int height = 300);
+UniqueController StartApp(const std::vector<std::string>& arguments, int width = 400,
+                          int height = 300);
 
 // A top-level window of the host's own, answering the probe's ask message.
 class HostWindow {
@@ -121,8 +122,8 @@ class RecordingHandler {
   std::vector<ChannelCall> calls_;
 };
 
-bool SendResponse(FlutterDesktopMessengerRef messenger, const FlutterDesktopMessageResponseHandle* handle,
-                  const std::string& data);
+bool SendResponse(FlutterDesktopMessengerRef messenger,
+                  const FlutterDesktopMessageResponseHandle* handle, const std::string& data);
 
 // Reply callbacks of messages the host sent to the app.
 struct HostReply {

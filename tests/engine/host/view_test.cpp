@@ -29,7 +29,8 @@ TEST_F(ViewWindow, IsMadeOnTheCallingThreadWithAParameterAndTheRequestedSize) {
     } else {
       // Hooks that capture windows by their creation parameter must not take
       // the engine's other windows for the view.
-      EXPECT_EQ(creation.parameter, nullptr) << "class " << testing::PrintToString(creation.class_name);
+      EXPECT_EQ(creation.parameter, nullptr)
+          << "class " << testing::PrintToString(creation.class_name);
     }
   }
   EXPECT_EQ(views, 1);
@@ -61,15 +62,16 @@ TEST_F(ViewWindow, PassesLeftButtonAndMovesToTheAppInClientCoordinates) {
   // Captured and released outside the view: coordinates are signed.
   PostMessageW(view_window_, WM_LBUTTONUP, 0, MAKELPARAM(-5, 60));
   ASSERT_TRUE(PumpUntilNote("done"));
-  EXPECT_EQ(Notes::WithPrefix("pointer "), (std::vector<std::string>{"1 10 20", "3 30 40", "2 -5 60"}));
+  EXPECT_EQ(Notes::WithPrefix("pointer "),
+            (std::vector<std::string>{"1 10 20", "3 30 40", "2 -5 60"}));
 }
 
 TEST_F(ViewWindow, PaintsTheAppsTextAndThenTellsTheAppSo) {
   HostWindow host;
   ASSERT_NO_FATAL_FAILURE(Start({"paint"}, 300, 200));
-  const COLORREF background = orvat::standin::PaletteForAppsUseLightTheme(
-                                  orvat::standin::ReadAppsUseLightTheme())
-                                  .background;
+  const COLORREF background =
+      orvat::standin::PaletteForAppsUseLightTheme(orvat::standin::ReadAppsUseLightTheme())
+          .background;
 
   SetParent(view_window_, host.get());
   ShowWindow(host.get(), SW_SHOW);
@@ -121,7 +123,8 @@ TEST_F(TopLevelDelegates, AreOfferedInRegistrationOrderUntilOneHandles) {
   // One function shared by two registrars, told apart by user data.
   FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(one, Delegate::Offer, &quiet);
   FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(two, Delegate::Offer, &first);
-  FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(one, Delegate::OfferToo, &everything);
+  FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(one, Delegate::OfferToo,
+                                                                  &everything);
 
   struct Step {
     const char* before;  // "": nothing; else which registration to remove first
@@ -146,12 +149,14 @@ TEST_F(TopLevelDelegates, AreOfferedInRegistrationOrderUntilOneHandles) {
     }
     offered.clear();
     LRESULT result = -1;
-    EXPECT_EQ(FlutterDesktopViewControllerHandleTopLevelWindowProc(controller_.get(), host.get(), step.message,
-                                                                   0, 0, &result),
+    EXPECT_EQ(FlutterDesktopViewControllerHandleTopLevelWindowProc(controller_.get(), host.get(),
+                                                                   step.message, 0, 0, &result),
               step.handled)
         << "message " << step.message << " after '" << step.before << "'";
-    EXPECT_EQ(result, step.result) << "message " << step.message << " after '" << step.before << "'";
-    EXPECT_EQ(offered, step.offered) << "message " << step.message << " after '" << step.before << "'";
+    EXPECT_EQ(result, step.result)
+        << "message " << step.message << " after '" << step.before << "'";
+    EXPECT_EQ(offered, step.offered)
+        << "message " << step.message << " after '" << step.before << "'";
   }
 }
 
@@ -171,14 +176,14 @@ TEST_F(TopLevelDelegates, MayUnregisterWhileBeingOffered) {
   std::vector<std::string> offered;
   Delegate after{"after", {WM_USER}, 5, &offered};
   SelfRemovingDelegate once{FlutterDesktopEngineGetPluginRegistrar(engine_, "Once")};
-  FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(once.registrar, SelfRemovingDelegate::Offer,
-                                                                  &once);
+  FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
+      once.registrar, SelfRemovingDelegate::Offer, &once);
   FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
       FlutterDesktopEngineGetPluginRegistrar(engine_, "After"), Delegate::Offer, &after);
   for (int round = 0; round < 2; ++round) {
     LRESULT result = 0;
-    EXPECT_TRUE(
-        FlutterDesktopViewControllerHandleTopLevelWindowProc(controller_.get(), nullptr, WM_USER, 0, 0, &result));
+    EXPECT_TRUE(FlutterDesktopViewControllerHandleTopLevelWindowProc(controller_.get(), nullptr,
+                                                                     WM_USER, 0, 0, &result));
     EXPECT_EQ(result, 5);
   }
   EXPECT_EQ(once.calls, 1);
@@ -189,7 +194,8 @@ TEST_F(Registrars, ShareTheEnginesMessengerAndTheViewOnceThereIsOne) {
   FlutterDesktopEngineRef engine = MakeEngine({"idle"});
   FlutterDesktopPluginRegistrarRef early = FlutterDesktopEngineGetPluginRegistrar(engine, "Early");
   EXPECT_EQ(FlutterDesktopPluginRegistrarGetView(early), nullptr);
-  EXPECT_EQ(FlutterDesktopPluginRegistrarGetMessenger(early), FlutterDesktopEngineGetMessenger(engine));
+  EXPECT_EQ(FlutterDesktopPluginRegistrarGetMessenger(early),
+            FlutterDesktopEngineGetMessenger(engine));
 
   controller_.reset(FlutterDesktopViewControllerCreate(200, 100, engine));
   ASSERT_NE(controller_, nullptr);
@@ -200,7 +206,8 @@ TEST_F(Registrars, ShareTheEnginesMessengerAndTheViewOnceThereIsOne) {
   FlutterDesktopPluginRegistrarRef late = FlutterDesktopEngineGetPluginRegistrar(engine, "Late");
   for (FlutterDesktopPluginRegistrarRef registrar : {early, late}) {
     EXPECT_EQ(FlutterDesktopPluginRegistrarGetView(registrar), view);
-    EXPECT_EQ(FlutterDesktopPluginRegistrarGetMessenger(registrar), FlutterDesktopEngineGetMessenger(engine));
+    EXPECT_EQ(FlutterDesktopPluginRegistrarGetMessenger(registrar),
+              FlutterDesktopEngineGetMessenger(engine));
     EXPECT_NE(FlutterDesktopRegistrarGetTextureRegistrar(registrar), nullptr);
   }
 }

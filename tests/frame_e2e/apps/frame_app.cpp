@@ -42,7 +42,8 @@ void ReportState(HWND window, const std::string& label) {
   RECT rect = {};
   GetWindowRect(window, &rect);
   std::wstring title(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  title.resize(static_cast<size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
+  title.resize(
+      static_cast<size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
   e2e::Report("STATE %s %ld %ld %ld %ld %d %s", label.c_str(), rect.left, rect.top,
               rect.right - rect.left, rect.bottom - rect.top, IsWindowVisible(window) ? 1 : 0,
               HexOf(Utf8(title)).c_str());
@@ -78,8 +79,8 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     if (step == "min" || step == "max") {
       const long width = steps.Number();
       const long height = steps.Number();
-      (step == "min" ? api->control->frame_set_min_size : api->control->frame_set_max_size)(
-          width, height);
+      (step == "min" ? api->control->frame_set_min_size : api->control->frame_set_max_size)(width,
+                                                                                            height);
     } else if (step == "pos") {
       const long x = steps.Number(), y = steps.Number(), cx = steps.Number(), cy = steps.Number();
       e2e::SendPositionCommand(window, x, y, cx, cy, static_cast<uint32_t>(steps.Number()));

@@ -20,8 +20,8 @@ namespace {
 
 constexpr UINT_PTR kRefusalSubclassId = 0x5EED;
 
-LRESULT CALLBACK RefuseNcCreate(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK RefuseNcCreate(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR) {
   if (message == WM_NCCREATE) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
@@ -34,7 +34,8 @@ LRESULT CALLBACK WatchSentMessages(int code, WPARAM wparam, LPARAM lparam) {
     const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lparam);
     wchar_t class_name[64] = {};
     GetClassNameW(sent.hwnd, class_name, 64);
-    if (sent.message == WM_GETMINMAXINFO && std::wcscmp(class_name, orvat::kMainWindowClassName) == 0) {
+    if (sent.message == WM_GETMINMAXINFO &&
+        std::wcscmp(class_name, orvat::kMainWindowClassName) == 0) {
       SetWindowSubclass(sent.hwnd, RefuseNcCreate, kRefusalSubclassId, 0);
     }
   }

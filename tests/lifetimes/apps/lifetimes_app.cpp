@@ -65,12 +65,14 @@ bool InMoveLoop(DWORD ui_thread) {
   return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
 }
 
-
 const char* SendStatusName(int32_t status) {
   switch (status) {
-    case ORVAT_SEND_REPLIED: return "replied";
-    case ORVAT_SEND_CANCELLED: return "cancelled";
-    default: return "failed";
+    case ORVAT_SEND_REPLIED:
+      return "replied";
+    case ORVAT_SEND_CANCELLED:
+      return "cancelled";
+    default:
+      return "failed";
   }
 }
 
@@ -109,8 +111,9 @@ bool Delivered(const OrvatAppHost& host, const std::string& channel, const std::
 
 HMODULE ThisLibrary() {
   HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&CountMoveLoops), &module);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&CountMoveLoops), &module);
   return module;
 }
 
@@ -171,8 +174,9 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
     // Each joins once it has reached the window, in this order.
     std::thread second_sender(
         [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
-    e2e::Report("SECOND_DELIVERED %d",
-                WaitFor([&] { return Delivered(host, kWindowChannel, DragCall("second")); }) ? 1 : 0);
+    e2e::Report(
+        "SECOND_DELIVERED %d",
+        WaitFor([&] { return Delivered(host, kWindowChannel, DragCall("second")); }) ? 1 : 0);
     std::thread table_caller([&] {
       table_result = api.drag->frame_drag_app_window();
       answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
@@ -232,8 +236,8 @@ int32_t SyncWhileMinimised(const OrvatAppHost& host, HWND main_window) {
 int32_t Flood(const OrvatAppHost& host, HWND main_window, int count) {
   Show(main_window);
   wchar_t arguments[64];
-  swprintf(arguments, 64, L"%llx %d", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(main_window)),
-           count);
+  swprintf(arguments, 64, L"%llx %d",
+           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(main_window)), count);
   e2e::Report("POSTER_STARTED %d", StartHelper(L"lifetimes_flood_poster.exe", arguments) ? 1 : 0);
   WaitForShutdown(host);
   return 0;
@@ -242,10 +246,9 @@ int32_t Flood(const OrvatAppHost& host, HWND main_window, int count) {
 }  // namespace
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
-  e2e::Report("WATCHER_STARTED %d", StartHelper(L"lifetimes_exit_watch.exe",
-                                                std::to_wstring(GetCurrentProcessId()))
-                                        ? 1
-                                        : 0);
+  e2e::Report(
+      "WATCHER_STARTED %d",
+      StartHelper(L"lifetimes_exit_watch.exe", std::to_wstring(GetCurrentProcessId())) ? 1 : 0);
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
   const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
@@ -258,7 +261,8 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   if (scenario == "close-during-table-drag") return CloseDuringTableDrag(*host, main_window, *api);
   if (scenario == "second-drag") return SecondDrag(*host, main_window, *api);
   if (scenario == "sync-while-minimised") return SyncWhileMinimised(*host, main_window);
-  if (scenario == "flood") return Flood(*host, main_window, host->argc > 1 ? std::atoi(host->argv[1]) : 10000);
+  if (scenario == "flood")
+    return Flood(*host, main_window, host->argc > 1 ? std::atoi(host->argv[1]) : 10000);
   e2e::Report("UNKNOWN_SCENARIO %s", scenario.c_str());
   return e2e::CloseTheHost(*host);
 }

@@ -68,8 +68,9 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
 
   const std::vector<uint8_t> call = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
       flutter::MethodCall("dragAppWindow", nullptr));
-  const orvat::app::SendResult result = orvat::app::Send(
-      *host, kWindowChannel, std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
+  const orvat::app::SendResult result =
+      orvat::app::Send(*host, kWindowChannel,
+                       std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
   const double replied_at = clock.Milliseconds();
   releaser.join();
 

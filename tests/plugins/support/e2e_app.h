@@ -36,7 +36,8 @@ inline void Report(const char* format, ...) {
 inline std::vector<std::string> RecordEntries(const OrvatAppHost& host, const char* record) {
   const std::string text = orvat::app::Query(host, record);
   std::vector<std::string> entries;
-  for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+  for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos;
+       begin = end + 1) {
     entries.push_back(text.substr(begin, end - begin));
   }
   return entries;
@@ -68,16 +69,15 @@ inline void SendPositionCommand(HWND window, int32_t x, int32_t y, int32_t cx, i
   auto* request = static_cast<FramePositionRequest*>(
       HeapAlloc(GetProcessHeap(), 0, sizeof(FramePositionRequest)));
   *request = FramePositionRequest{x, y, cx, cy, flags};
-  SendMessageW(window, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION,
-               reinterpret_cast<LPARAM>(request));
+  SendMessageW(window, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION, reinterpret_cast<LPARAM>(request));
 }
 
 inline void SendTitleCommand(HWND window, const std::wstring& title) {
   const size_t bytes = (title.size() + 1) * sizeof(wchar_t);
   auto* text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, bytes));
   std::memcpy(text, title.c_str(), bytes);
-  auto* request = static_cast<FrameTitleRequest*>(
-      HeapAlloc(GetProcessHeap(), 0, sizeof(FrameTitleRequest)));
+  auto* request =
+      static_cast<FrameTitleRequest*>(HeapAlloc(GetProcessHeap(), 0, sizeof(FrameTitleRequest)));
   request->title = text;
   SendMessageW(window, WM_FRAME_COMMAND, FRAME_CMD_SET_TITLE, reinterpret_cast<LPARAM>(request));
 }

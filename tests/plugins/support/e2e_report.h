@@ -27,7 +27,8 @@ inline std::wstring Testbed(const std::wstring& testbed, const wchar_t* program 
 inline std::vector<std::string> Reported(const std::string& out, const std::string& key) {
   std::vector<std::string> values;
   for (const std::string& line : SplitLines(out)) {
-    if (line.compare(0, key.size() + 1, key + " ") == 0) values.push_back(line.substr(key.size() + 1));
+    if (line.compare(0, key.size() + 1, key + " ") == 0)
+      values.push_back(line.substr(key.size() + 1));
   }
   return values;
 }

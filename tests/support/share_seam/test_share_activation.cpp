@@ -29,7 +29,8 @@ const char kTestSharePayloadUtf8[] =
     "\"attachments\":["
     "{\"type\":3,\"path\":\"C:\\\\Temp\\\\a \\\"b\\\".txt\"},"
     "{\"type\":3,\"path\":\"\"},"
-    "{\"type\":3,\"path\":\"D:\\\\Fotos\\\\\xC3\x9C" "ber \xF0\x9F\x93\xB7\"},"
+    "{\"type\":3,\"path\":\"D:\\\\Fotos\\\\\xC3\x9C"
+    "ber \xF0\x9F\x93\xB7\"},"
     "{\"type\":3,\"path\":\"E:\\\\odd\\udc01.bin\"}"
     "]}";
 
