@@ -45,24 +45,19 @@ Unit IsQuoteOrBackslash(Unit unit) { return static_cast<Unit>((unit == L'"') | (
 
 // The letter of a two-character escape, or 0 when the unit has none.
 wchar_t ShortEscapeLetter(wchar_t unit) {
+  // A table reads best as one.
+  // clang-format off
   switch (unit) {
-    case L'"':
-      return L'"';
-    case L'\\':
-      return L'\\';
-    case L'\b':
-      return L'b';
-    case L'\f':
-      return L'f';
-    case L'\n':
-      return L'n';
-    case L'\r':
-      return L'r';
-    case L'\t':
-      return L't';
-    default:
-      return 0;
+    case L'"':  return L'"';
+    case L'\\': return L'\\';
+    case L'\b': return L'b';
+    case L'\f': return L'f';
+    case L'\n': return L'n';
+    case L'\r': return L'r';
+    case L'\t': return L't';
+    default:    return 0;
   }
+  // clang-format on
 }
 
 // Where the unit at `at` stands for itself: the first half of a surrogate
