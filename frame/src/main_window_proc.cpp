@@ -112,12 +112,19 @@ UINT DeferredResyncMessage() noexcept {
 // the final size; the ones asked for meanwhile join it, so a burst of
 // commands gets one resync however often it asks. Alone, it runs at once.
 void RequestResync(HWND window) noexcept {
-  if (!FrameCommandQueued(window)) {
+  // Another thread that sends waits for the view; nothing queues behind it.
+  const bool sender_waits = InSendMessage() != FALSE;
+  // A deferred resync is still queued, so it stands behind this request and
+  // serves it too; the queue need not be asked again.
+  if (frameState.syncPending != 0 && !sender_waits) {
+    return;
+  }
+  if (sender_waits || !FrameCommandQueued(window)) {
     frameState.syncPending = 0;
     SyncContentViewSize();
     return;
   }
-  if (frameState.syncPending == 0 && PostMessageW(window, DeferredResyncMessage(), 0, 0) == FALSE) {
+  if (PostMessageW(window, DeferredResyncMessage(), 0, 0) == FALSE) {
     SyncContentViewSize();
     return;
   }

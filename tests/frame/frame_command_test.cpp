@@ -197,20 +197,19 @@ TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
 
   RECT client;
   GetClientRect(mainWindow, &client);
-  // Every request is passed on in its place; the view is resized once, while
-  // the last of them is served.
+  // Every request is passed on in its place; the view is resized once, after
+  // the last of them, at the end of the queue.
   ExpectedSequence movedThenOneResync(50, PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
   movedThenOneResync.push_back({Seen::kMainProc, WM_WINDOWPOSCHANGED});
   movedThenOneResync.push_back(
       {Seen::kMainProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)});
   movedThenOneResync.push_back(PassedOn(FRAME_CMD_SET_POSITION, request));
-  movedThenOneResync.insert(movedThenOneResync.end(), 49,
+  movedThenOneResync.insert(movedThenOneResync.end(), 50,
                             PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
   movedThenOneResync.push_back(
       {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right + 1, client.bottom + 1)});
   movedThenOneResync.push_back(
       {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)});
-  movedThenOneResync.push_back(PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
   EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, movedThenOneResync,
                                 {&kFrameUpkeep, &kPlacementNotices}));
 
