@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "base/dpi_scale.h"
+#include "base/owned_handles.h"
 #include "frame/frame_command.h"
 #include "frame_command_decode.h"
 #include "frame_controller.h"
@@ -141,17 +142,19 @@ void CarryOutDeferredResync() noexcept {
 void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
   const DecodedFrameCommand command = DecodeFrameCommand(code, lParam, ProcessHeapBlockSize);
   switch (command.action) {
+    // The blocks are the window's once a command is carried out.
     case FrameCommandAction::kSetPosition: {
-      const FramePositionRequest& request = *command.position;
-      SetWindowPos(window, nullptr, request.x, request.y, request.cx, request.cy, request.flags);
-      FreeProcessHeapBlock(command.position);
+      const orvat::UniqueHeapBlock<const FramePositionRequest> request(command.position);
+      SetWindowPos(window, nullptr, request->x, request->y, request->cx, request->cy,
+                   request->flags);
       break;
     }
-    case FrameCommandAction::kSetTitle:
-      SetWindowTextW(window, command.title);
-      FreeProcessHeapBlock(command.title);
-      FreeProcessHeapBlock(command.titleRequest);
+    case FrameCommandAction::kSetTitle: {
+      const orvat::UniqueHeapBlock<const FrameTitleRequest> request(command.titleRequest);
+      const orvat::UniqueHeapBlock<const wchar_t> title(command.title);
+      SetWindowTextW(window, title.get());
       break;
+    }
     case FrameCommandAction::kSyncContent:
       RequestResync(window);
       break;

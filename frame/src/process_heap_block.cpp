@@ -56,7 +56,3 @@ std::optional<std::size_t> ProcessHeapBlockSize(const void* address) {
   }
   return size;
 }
-
-void FreeProcessHeapBlock(const void* block) noexcept {
-  HeapFree(GetProcessHeap(), 0, const_cast<void*>(block));
-}

@@ -11,8 +11,6 @@
 // nothing for any other address (inside a block, another heap, unmapped).
 std::optional<std::size_t> ProcessHeapBlockSize(const void* address);
 
-void FreeProcessHeapBlock(const void* block) noexcept;
-
 // Committed memory of this process's own (not a mapped file or image) that
 // can be read without a fault: where heap blocks and their headers live.
 bool IsReadablePrivateRegion(const MEMORY_BASIC_INFORMATION& region) noexcept;

@@ -39,9 +39,11 @@ struct LocalMemoryFreer {
 template <typename T>
 using UniqueLocalMemory = std::unique_ptr<T, LocalMemoryFreer>;
 
-// A block of the process's default heap.
+// A block of the process's default heap (also one handed over as read-only).
 struct ProcessHeapFreer {
-  void operator()(void* block) const noexcept { HeapFree(GetProcessHeap(), 0, block); }
+  void operator()(const void* block) const noexcept {
+    HeapFree(GetProcessHeap(), 0, const_cast<void*>(block));
+  }
 };
 template <typename T>
 using UniqueHeapBlock = std::unique_ptr<T, ProcessHeapFreer>;
