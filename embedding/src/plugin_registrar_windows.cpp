@@ -16,7 +16,7 @@ PluginRegistrarWindows::PluginRegistrarWindows(FlutterDesktopPluginRegistrarRef 
 PluginRegistrarWindows::~PluginRegistrarWindows() {
   // Plugins may still use the messenger while they are destroyed.
   plugins_.clear();
-  if (delegate_hook_installed_) {
+  if (!window_proc_delegates_.empty()) {
     FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(registrar_,
                                                                       OnTopLevelWindowProc);
   }
@@ -28,10 +28,9 @@ void PluginRegistrarWindows::AddPlugin(std::unique_ptr<Plugin> plugin) {
 }
 
 int PluginRegistrarWindows::RegisterTopLevelWindowProcDelegate(WindowProcDelegate delegate) {
-  if (!delegate_hook_installed_) {
+  if (window_proc_delegates_.empty()) {
     FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(registrar_,
                                                                     OnTopLevelWindowProc, this);
-    delegate_hook_installed_ = true;
   }
   const int id = next_delegate_id_++;
   // Appending may move the entries, but a running delegate is held by its
@@ -54,14 +53,16 @@ void PluginRegistrarWindows::Compact() {
   if (delegate_walks_ > 0) {
     return;
   }
+  if (window_proc_delegates_.empty()) {
+    return;
+  }
   window_proc_delegates_.erase(
       std::remove_if(window_proc_delegates_.begin(), window_proc_delegates_.end(),
                      [](const DelegateEntry& entry) { return entry.unregistered; }),
       window_proc_delegates_.end());
-  if (window_proc_delegates_.empty() && delegate_hook_installed_) {
+  if (window_proc_delegates_.empty()) {
     FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(registrar_,
                                                                       OnTopLevelWindowProc);
-    delegate_hook_installed_ = false;
   }
 }
 

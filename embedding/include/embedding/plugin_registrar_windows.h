@@ -64,8 +64,9 @@ class PluginRegistrarWindows {
   // In registration order. While a walk is on, entries are only appended
   // and marked, never moved or erased.
   std::vector<DelegateEntry> window_proc_delegates_;
-  int delegate_walks_ = 0;  // walks in progress (a delegate may send messages)
-  bool delegate_hook_installed_ = false;
+  // Walks in progress (a delegate may send messages). The engine offers this
+  // object messages while the list holds any entry.
+  int delegate_walks_ = 0;
   int next_delegate_id_ = 1;
   std::set<std::unique_ptr<Plugin>> plugins_;
   // Expires with this object, which a delegate may end (by closing the window).
