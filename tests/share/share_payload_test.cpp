@@ -66,7 +66,9 @@ std::vector<EscapeCase> EscapeCases() {
       {"short control escapes", L"\b\f\n\r\t", L"\"\\b\\f\\n\\r\\t\""},
       {"other control characters", std::wstring(L"\x01\x1F", 2) + std::wstring(1, L'\0'),
        L"\"\\u0001\\u001f\\u0000\""},
-      {"DEL and slash need no escape", L"\x7F/", L"\"\x7F/\""},
+      {"the last control character alone", L"\x1F", L"\"\\u001f\""},
+      {"space, slash and DEL need no escape", L" /\x7F", L"\" /\x7F\""},
+      {"the neighbours of the surrogates need none", L"\xD7FF\xE000", L"\"\xD7FF\xE000\""},
       {"BMP characters as themselves", L"\u00e9\u4e2d\uFFFF", L"\"\u00e9\u4e2d\uFFFF\""},
       {"surrogate pair as itself", L"\xD83D\xDE00", L"\"\xD83D\xDE00\""},
       {"lone high surrogate", L"a\xD800z", L"\"a\\ud800z\""},
@@ -87,6 +89,29 @@ TEST(SharePayload, EscapesWhatJsonRequiresAndLoneSurrogates) {
     path_only.item_paths = Paths{c.text};
     EXPECT_EQ(BuildSharePayload(path_only),
               L"{\"attachments\":[{\"type\":3,\"path\":" + c.expected + L"}]}");
+  }
+}
+
+// The builder looks at text several units at a time; an escape must come out
+// the same wherever it falls: at the start, middle or end of such a group, a
+// pair split across two groups, in a text shorter than a group or in the
+// leftover units after the last whole group.
+TEST(SharePayload, EscapesTheSameWhereverTheyFallInALongerText) {
+  constexpr size_t kLongestPadding = 40;
+  for (const EscapeCase& c : EscapeCases()) {
+    for (size_t before = 0; before <= kLongestPadding; ++before) {
+      for (const size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{16}, size_t{33}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", " << before << " before, " << after << " after");
+        const std::wstring head(before, L'h');
+        const std::wstring tail(after, L't');
+        ShareData data;
+        data.item_paths = Paths{head + c.text + tail};
+        const std::wstring quoted_inside = c.expected.substr(1, c.expected.size() - 2);
+        EXPECT_EQ(BuildSharePayload(data), L"{\"attachments\":[{\"type\":3,\"path\":\"" + head +
+                                               quoted_inside + tail + L"\"}]}");
+      }
+    }
   }
 }
 
