@@ -1,17 +1,27 @@
 // Building the share payload for 1, 1,000 and 100,000 shared files, against
 // RapidJSON's Writer building the same document: time per file and the peak
-// of heap memory held while building, per file. The two take turns, trial by
-// trial. Standard C++ only: the same program builds for Windows (run under
-// Wine) and natively with the host compiler (bench/payload/native).
-//   bench_payload [--trials=N]
+// of heap memory held while building, per file. Standard C++ (and a child
+// process): the same program builds for Windows (run under Wine) and natively
+// with the host compiler (bench/payload/native).
+//
+// Each contender builds in a process of its own, a few trials at a time, and
+// the processes take turns. In one shared process the result depended on the
+// heap the other contender had left behind: a block of the document's size is
+// placed, and its pages kept or given back, according to what the heap
+// already holds.
+//   bench_payload [--trials=N]                          the comparison
+//   bench_payload --contender=C --files=F --trials=N    one contender's trials
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "bench_stats.h"
 #include "counting_heap.h"
+#include "own_process.h"
 #include "share/share_payload.h"
 
 #if ORVAT_BENCH_RAPIDJSON
@@ -29,6 +39,7 @@ constexpr size_t kFileCounts[] = {1, 1000, 100000};
 // that every trial lasts long enough for the clock.
 constexpr size_t kFilesPerTrial = 200000;
 constexpr int kDefaultTrials = 21;
+constexpr int kTrialsPerProcess = 3;
 #ifdef _WIN32
 constexpr char kBuild[] = "Windows build";
 #else
@@ -104,12 +115,75 @@ bool SameDocuments(const ShareData& data) {
   return true;
 }
 
+// The value after the first "<prefix>" argument, or `fallback`.
+long Option(int argc, char** argv, const char* prefix, long fallback) {
+  const size_t length = std::strlen(prefix);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], prefix, length) == 0)
+      return std::strtol(argv[i] + length, nullptr, 10);
+  }
+  return fallback;
+}
+
+// One contender, one size, in this process: the peak of one build, then the
+// trials, as lines the comparison reads. An untimed trial comes first, so
+// that the timed ones find the program and its heap as a running program has
+// them.
+int RunTrials(size_t contender, size_t files, int trials) {
+  if (contender >= kContenderCount) return 1;
+  const ShareData data = SharedFiles(files);
+  std::printf("peak %llu\n",
+              static_cast<unsigned long long>(PeakBytesOfOneBuild(kContenders[contender], data)));
+  double untimed = 0;
+  if (!TimeTrial(kContenders[contender], data, files, &untimed)) return 1;
+  for (int trial = 0; trial < trials; ++trial) {
+    double us = 0;
+    if (!TimeTrial(kContenders[contender], data, files, &us)) return 1;
+    std::printf("trial %.6f\n", us);
+  }
+  return 0;
+}
+
+// Runs `trials` trials of a contender in a process of its own and adds what
+// it measured to `result` and `us`.
+bool TrialsInOwnProcess(size_t contender, size_t files, int trials, Result* result,
+                        std::vector<double>* us) {
+  std::string out;
+  const std::string arguments = "--contender=" + std::to_string(contender) +
+                                " --files=" + std::to_string(files) +
+                                " --trials=" + std::to_string(trials);
+  if (!orvat::bench::RunThisProgram(arguments, &out)) {
+    std::fprintf(stderr, "%s with %llu files failed\n", kContenders[contender].label,
+                 static_cast<unsigned long long>(files));
+    return false;
+  }
+  for (size_t at = 0; at < out.size();) {
+    size_t line_end = out.find('\n', at);
+    if (line_end == std::string::npos) line_end = out.size();
+    const std::string line = out.substr(at, line_end - at);
+    unsigned long long peak = 0;
+    double trial_us = 0;
+    if (std::sscanf(line.c_str(), "peak %llu", &peak) == 1) {
+      result->peak_bytes = static_cast<size_t>(peak);
+    } else if (std::sscanf(line.c_str(), "trial %lf", &trial_us) == 1) {
+      us->push_back(trial_us);
+    }
+    at = line_end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int trials = orvat::bench::PositiveOption(argc, argv, "--trials=", kDefaultTrials);
+  const long contender = Option(argc, argv, "--contender=", -1);
+  if (contender >= 0) {
+    return RunTrials(static_cast<size_t>(contender),
+                     static_cast<size_t>(Option(argc, argv, "--files=", 1)), trials);
+  }
   std::printf(
-      "share payload, %d trials per size, contenders taking turns;"
+      "share payload, %d trials per size, each contender in processes of its own taking turns;"
       " us/file as median [min-max]\n",
       trials);
 #if !ORVAT_BENCH_RAPIDJSON
@@ -117,19 +191,15 @@ int main(int argc, char** argv) {
 #endif
   std::printf("  %8s  %-18s %28s %12s\n", "files", "contender", "us/file", "peak B/file");
   for (const size_t files : kFileCounts) {
-    const ShareData data = SharedFiles(files);
-    if (!SameDocuments(data)) return 1;
+    if (!SameDocuments(SharedFiles(files))) return 1;
     Result results[kContenderCount];
     std::vector<double> us[kContenderCount];
-    for (size_t c = 0; c < kContenderCount; ++c) {
-      results[c].peak_bytes = PeakBytesOfOneBuild(kContenders[c], data);
-    }
-    for (int trial = 0; trial < trials; ++trial) {
+    for (int round = 0; us[0].size() < static_cast<size_t>(trials); ++round) {
       for (size_t turn = 0; turn < kContenderCount; ++turn) {
-        const size_t c = (turn + static_cast<size_t>(trial)) % kContenderCount;
-        double trial_us = 0;
-        if (!TimeTrial(kContenders[c], data, files, &trial_us)) return 1;
-        us[c].push_back(trial_us);
+        const size_t c = (turn + static_cast<size_t>(round)) % kContenderCount;
+        const int left = trials - static_cast<int>(us[c].size());
+        const int now = left < kTrialsPerProcess ? left : kTrialsPerProcess;
+        if (!TrialsInOwnProcess(c, files, now, &results[c], &us[c])) return 1;
       }
     }
     for (size_t c = 0; c < kContenderCount; ++c) {
