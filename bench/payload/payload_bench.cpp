@@ -4,13 +4,17 @@
 // process): the same program builds for Windows (run under Wine) and natively
 // with the host compiler (bench/payload/native).
 //
-// Each contender builds in a process of its own, a few trials at a time, and
-// the processes take turns. In one shared process the result depended on the
-// heap the other contender had left behind: a block of the document's size is
-// placed, and its pages kept or given back, according to what the heap
-// already holds.
-//   bench_payload [--trials=N]                          the comparison
-//   bench_payload --contender=C --files=F --trials=N    one contender's trials
+// Two measures. Repeated builds: the cost of a build once the program and its
+// heap are warm. First build: one build, the first in a fresh process, which
+// is how the host builds the payload (once, at start-up).
+//
+// Each contender builds in processes of its own, and the processes take
+// turns. In one shared process the result depended on the heap the other
+// contender had left behind: a block of the document's size is placed, and
+// its pages kept or given back, according to what the heap already holds.
+//   bench_payload [--trials=N]              both measures
+//   bench_payload --contender=C --files=F --trials=N [--first-build]
+//                                           one contender's trials
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +44,9 @@ constexpr size_t kFileCounts[] = {1, 1000, 100000};
 constexpr size_t kFilesPerTrial = 200000;
 constexpr int kDefaultTrials = 21;
 constexpr int kTrialsPerProcess = 3;
+constexpr char kFirstBuildFlag[] = "--first-build";
+
+enum class Measure { kRepeatedBuilds, kFirstBuild };
 #ifdef _WIN32
 constexpr char kBuild[] = "Windows build";
 #else
@@ -129,9 +136,17 @@ long Option(int argc, char** argv, const char* prefix, long fallback) {
 // trials, as lines the comparison reads. An untimed trial comes first, so
 // that the timed ones find the program and its heap as a running program has
 // them.
-int RunTrials(size_t contender, size_t files, int trials) {
+int RunTrials(size_t contender, size_t files, int trials, Measure measure) {
   if (contender >= kContenderCount) return 1;
   const ShareData data = SharedFiles(files);
+  if (measure == Measure::kFirstBuild) {
+    const Clock::time_point start = Clock::now();
+    const size_t peak = PeakBytesOfOneBuild(kContenders[contender], data);
+    const std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
+    std::printf("peak %llu\ntrial %.6f\n", static_cast<unsigned long long>(peak),
+                elapsed.count() / static_cast<double>(files));
+    return 0;
+  }
   std::printf("peak %llu\n",
               static_cast<unsigned long long>(PeakBytesOfOneBuild(kContenders[contender], data)));
   double untimed = 0;
@@ -146,12 +161,13 @@ int RunTrials(size_t contender, size_t files, int trials) {
 
 // Runs `trials` trials of a contender in a process of its own and adds what
 // it measured to `result` and `us`.
-bool TrialsInOwnProcess(size_t contender, size_t files, int trials, Result* result,
+bool TrialsInOwnProcess(size_t contender, size_t files, int trials, Measure measure, Result* result,
                         std::vector<double>* us) {
   std::string out;
-  const std::string arguments = "--contender=" + std::to_string(contender) +
-                                " --files=" + std::to_string(files) +
-                                " --trials=" + std::to_string(trials);
+  std::string arguments = "--contender=" + std::to_string(contender) +
+                          " --files=" + std::to_string(files) +
+                          " --trials=" + std::to_string(trials);
+  if (measure == Measure::kFirstBuild) arguments += std::string(" ") + kFirstBuildFlag;
   if (!orvat::bench::RunThisProgram(arguments, &out)) {
     std::fprintf(stderr, "%s with %llu files failed\n", kContenders[contender].label,
                  static_cast<unsigned long long>(files));
@@ -173,33 +189,40 @@ bool TrialsInOwnProcess(size_t contender, size_t files, int trials, Result* resu
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int trials = orvat::bench::PositiveOption(argc, argv, "--trials=", kDefaultTrials);
-  const long contender = Option(argc, argv, "--contender=", -1);
-  if (contender >= 0) {
-    return RunTrials(static_cast<size_t>(contender),
-                     static_cast<size_t>(Option(argc, argv, "--files=", 1)), trials);
+bool HasFlag(int argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) return true;
   }
-  std::printf(
-      "share payload, %d trials per size, each contender in processes of its own taking turns;"
-      " us/file as median [min-max]\n",
-      trials);
-#if !ORVAT_BENCH_RAPIDJSON
-  std::printf("  (built without RapidJSON: no comparison)\n");
-#endif
+  return false;
+}
+
+// Both contenders at every size, each in processes of its own taking turns;
+// prints the figures and the rows of the summary table.
+bool Compare(Measure measure, int trials) {
+  const bool first_build = measure == Measure::kFirstBuild;
+  if (first_build) {
+    std::printf(
+        "share payload, first build in a fresh process, %d processes per contender and size,"
+        " taking turns; us/file as median [min-max]\n",
+        trials);
+  } else {
+    std::printf(
+        "share payload, repeated builds, %d trials per size, each contender in processes of its"
+        " own taking turns; us/file as median [min-max]\n",
+        trials);
+  }
   std::printf("  %8s  %-18s %28s %12s\n", "files", "contender", "us/file", "peak B/file");
+  const int per_process = first_build ? 1 : kTrialsPerProcess;
   for (const size_t files : kFileCounts) {
-    if (!SameDocuments(SharedFiles(files))) return 1;
+    if (!SameDocuments(SharedFiles(files))) return false;
     Result results[kContenderCount];
     std::vector<double> us[kContenderCount];
     for (int round = 0; us[0].size() < static_cast<size_t>(trials); ++round) {
       for (size_t turn = 0; turn < kContenderCount; ++turn) {
         const size_t c = (turn + static_cast<size_t>(round)) % kContenderCount;
         const int left = trials - static_cast<int>(us[c].size());
-        const int now = left < kTrialsPerProcess ? left : kTrialsPerProcess;
-        if (!TrialsInOwnProcess(c, files, now, &results[c], &us[c])) return 1;
+        const int now = left < per_process ? left : per_process;
+        if (!TrialsInOwnProcess(c, files, now, measure, &results[c], &us[c])) return false;
       }
     }
     for (size_t c = 0; c < kContenderCount; ++c) {
@@ -212,13 +235,33 @@ int main(int argc, char** argv) {
     // Rows of the summary table that scripts/bench.sh collects.
     for (size_t c = 1; c < kContenderCount; ++c) {
       std::printf(
-          "| payload, %llu files, %s | %s | %s | %.2f | peak %.0f / %.0f B per file = %.2f |\n",
-          static_cast<unsigned long long>(files), kBuild, kContenders[0].label,
-          kContenders[c].label, results[0].us_per_file.median / results[c].us_per_file.median,
+          "| payload, %s%llu files, %s | %s | %s | %.2f | peak %.0f / %.0f B per file = %.2f |\n",
+          first_build ? "first build, " : "", static_cast<unsigned long long>(files), kBuild,
+          kContenders[0].label, kContenders[c].label,
+          results[0].us_per_file.median / results[c].us_per_file.median,
           static_cast<double>(results[0].peak_bytes) / static_cast<double>(files),
           static_cast<double>(results[c].peak_bytes) / static_cast<double>(files),
           static_cast<double>(results[0].peak_bytes) / static_cast<double>(results[c].peak_bytes));
     }
   }
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int trials = orvat::bench::PositiveOption(argc, argv, "--trials=", kDefaultTrials);
+  const long contender = Option(argc, argv, "--contender=", -1);
+  const Measure measure =
+      HasFlag(argc, argv, kFirstBuildFlag) ? Measure::kFirstBuild : Measure::kRepeatedBuilds;
+  if (contender >= 0) {
+    return RunTrials(static_cast<size_t>(contender),
+                     static_cast<size_t>(Option(argc, argv, "--files=", 1)), trials, measure);
+  }
+#if !ORVAT_BENCH_RAPIDJSON
+  std::printf("(built without RapidJSON: no comparison)\n");
+#endif
+  if (!Compare(Measure::kRepeatedBuilds, trials)) return 1;
+  std::printf("\n");
+  return Compare(Measure::kFirstBuild, trials) ? 0 : 1;
 }
