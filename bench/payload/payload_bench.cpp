@@ -1,8 +1,9 @@
 // Building the share payload for 1, 1,000 and 100,000 shared files, against
-// RapidJSON's Writer building the same document: time per file and the peak
-// of heap memory held while building, per file. Standard C++ (and a child
-// process): the same program builds for Windows (run under Wine) and natively
-// with the host compiler (bench/payload/native).
+// RapidJSON's Writer building the same document, and against the least that
+// a builder of one exact-size result can take, the result's buffer alone:
+// time per file and the peak of heap memory held while building, per file. Standard C++ (and a
+// child process): the same program builds for Windows (run under Wine) and natively with the host
+// compiler (bench/payload/native).
 //
 // Two measures. Repeated builds: the cost of a build once the program and its
 // heap are warm. First build: one build, the first in a fresh process, which
@@ -60,13 +61,31 @@ struct Contender {
 
 size_t BuildWithProduct(const ShareData& data) { return BuildSharePayload(data).size(); }
 
+// The document's length in units, for the buffer-alone contender; found in
+// its own process before it is timed.
+size_t document_units = 0;
+
+// The least any builder of one exact-size result pays: that result's block
+// alone, asked for at the document's size (as the string asks for it), every
+// byte written once as fast as memset writes, and given back.
+size_t ResultBufferAlone(const ShareData&) {
+  const size_t bytes = (document_units + 1) * sizeof(wchar_t);  // with the terminator
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  const size_t units = static_cast<const wchar_t*>(block)[document_units] == 0 ? document_units : 0;
+  ::operator delete(block);
+  return units;
+}
+
 const Contender kContenders[] = {
     {"BuildSharePayload", BuildWithProduct},
+    {"its buffer alone", ResultBufferAlone},
 #if ORVAT_BENCH_RAPIDJSON
     {"RapidJSON Writer", orvat::bench::BuildWithRapidJson},
 #endif
 };
 constexpr size_t kContenderCount = sizeof(kContenders) / sizeof(kContenders[0]);
+constexpr size_t kBufferAlone = 1;
 
 struct Result {
   Summary us_per_file;
@@ -139,6 +158,7 @@ long Option(int argc, char** argv, const char* prefix, long fallback) {
 int RunTrials(size_t contender, size_t files, int trials, Measure measure) {
   if (contender >= kContenderCount) return 1;
   const ShareData data = SharedFiles(files);
+  if (contender == kBufferAlone) document_units = BuildSharePayload(data).size();
   if (measure == Measure::kFirstBuild) {
     const Clock::time_point start = Clock::now();
     const size_t peak = PeakBytesOfOneBuild(kContenders[contender], data);
