@@ -24,6 +24,7 @@ constexpr wchar_t kAttachmentType[] = L"3";
 // unit by unit: escapes are common in paths (every backslash), and going from
 // escape to escape (store the vector, skip to its first escape) measured
 // slower there than a well-predicted walk over the few units of a vector.
+
 // Unsigned, so that a difference wraps around instead of going negative.
 using Unit = std::make_unsigned_t<wchar_t>;
 
@@ -48,7 +49,9 @@ Unit IsRare(Unit unit) { return static_cast<Unit>((unit < 0x20) | IsSurrogate(un
 
 // The vector operations for a unit size: 2 bytes where wchar_t is UTF-16
 // (Windows), 4 where it is wider. Every lane of a class mask is all ones where
-// its unit belongs to the class, all zeros where it does not.
+// its unit belongs to the class, all zeros where it does not. A unit a class
+// takes in wrongly would only send its vector the slow way; one it leaves out
+// would be written unescaped.
 template <std::size_t UnitSize>
 struct Lanes;
 
@@ -101,11 +104,8 @@ __m128i RareLanes(__m128i units) {
   return _mm_or_si128(UnitLanes::Control(units), UnitLanes::Surrogate(units));
 }
 
-// One bit per byte of the vector, set in the bytes of units that need
-// attention.
-unsigned AttentionBits(__m128i units) {
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(QuoteOrBackslashLanes(units), RareLanes(units))));
+bool AnyNeedsAttention(__m128i units) {
+  return _mm_movemask_epi8(_mm_or_si128(QuoteOrBackslashLanes(units), RareLanes(units))) != 0;
 }
 
 // Where the unit at `at` stands for itself: the first half of a surrogate
@@ -222,7 +222,7 @@ wchar_t* WriteJsonString(wchar_t* out, const std::wstring& text) {
   *out++ = L'"';
   while (end - at >= static_cast<std::ptrdiff_t>(kVectorUnits)) {
     const __m128i units = LoadUnits(at);
-    if (AttentionBits(units) == 0) {
+    if (!AnyNeedsAttention(units)) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
       out += kVectorUnits;
       at += kVectorUnits;
