@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,34 @@ inline Summary Summarize(std::vector<double> values) {
 
 inline double Median(std::vector<double> values) { return Summarize(std::move(values)).median; }
 
+// The number N of an argument "<prefix>N", or nothing for another argument.
+template <typename Char>
+std::optional<long> OptionNumber(const Char* argument, const std::basic_string<Char>& prefix) {
+  const std::basic_string<Char> text = argument;
+  if (text.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const std::basic_string<Char> digits = text.substr(prefix.size());
+  return std::strtol(std::string(digits.begin(), digits.end()).c_str(), nullptr, 10);
+}
+
 // The value of the first "<prefix>N" argument with a positive N, else
 // `fallback`.
 template <typename Char>
 int PositiveOption(int argc, Char** argv, const Char* prefix, int fallback) {
-  const std::basic_string<Char> wanted = prefix;
   for (int i = 1; i < argc; ++i) {
-    const std::basic_string<Char> argument = argv[i];
-    if (argument.compare(0, wanted.size(), wanted) != 0) continue;
-    const std::basic_string<Char> digits = argument.substr(wanted.size());
-    const long value = std::strtol(std::string(digits.begin(), digits.end()).c_str(), nullptr, 10);
-    if (value > 0) return static_cast<int>(value);
+    const std::optional<long> value = OptionNumber(argv[i], std::basic_string<Char>(prefix));
+    if (value && *value > 0) return static_cast<int>(*value);
+  }
+  return fallback;
+}
+
+// The value of the first "<prefix>N" argument, whatever N is, else
+// `fallback`.
+template <typename Char>
+long NumberOption(int argc, Char** argv, const Char* prefix, long fallback) {
+  for (int i = 1; i < argc; ++i) {
+    if (const std::optional<long> value = OptionNumber(argv[i], std::basic_string<Char>(prefix))) {
+      return *value;
+    }
   }
   return fallback;
 }

@@ -1,9 +1,9 @@
 // Building the share payload for 1, 1,000 and 100,000 shared files, against
 // RapidJSON's Writer building the same document, and against the least that
 // a builder of one exact-size result can take, the result's buffer alone:
-// time per file and the peak of heap memory held while building, per file. Standard C++ (and a
-// child process): the same program builds for Windows (run under Wine) and natively with the host
-// compiler (bench/payload/native).
+// time per file and the peak of heap memory held while building, per file.
+// Standard C++ (and a child process): the same program builds for Windows
+// (run under Wine) and natively with the host compiler (bench/payload/native).
 //
 // Two measures. Repeated builds: the cost of a build once the program and its
 // heap are warm. First build: one build, the first in a fresh process, which
@@ -18,7 +18,6 @@
 //                                           one contender's trials
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -72,6 +71,7 @@ size_t ResultBufferAlone(const ShareData&) {
   const size_t bytes = (document_units + 1) * sizeof(wchar_t);  // with the terminator
   void* block = ::operator new(bytes);
   std::memset(block, 0, bytes);
+  // Read back, so that the fill is part of the result and stays.
   const size_t units = static_cast<const wchar_t*>(block)[document_units] == 0 ? document_units : 0;
   ::operator delete(block);
   return units;
@@ -139,16 +139,6 @@ bool SameDocuments(const ShareData& data) {
   (void)data;
 #endif
   return true;
-}
-
-// The value after the first "<prefix>" argument, or `fallback`.
-long Option(int argc, char** argv, const char* prefix, long fallback) {
-  const size_t length = std::strlen(prefix);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], prefix, length) == 0)
-      return std::strtol(argv[i] + length, nullptr, 10);
-  }
-  return fallback;
 }
 
 // One contender, one size, in this process: the peak of one build, then the
@@ -271,12 +261,13 @@ bool Compare(Measure measure, int trials) {
 
 int main(int argc, char** argv) {
   const int trials = orvat::bench::PositiveOption(argc, argv, "--trials=", kDefaultTrials);
-  const long contender = Option(argc, argv, "--contender=", -1);
+  const long contender = orvat::bench::NumberOption(argc, argv, "--contender=", -1L);
   const Measure measure =
       HasFlag(argc, argv, kFirstBuildFlag) ? Measure::kFirstBuild : Measure::kRepeatedBuilds;
   if (contender >= 0) {
     return RunTrials(static_cast<size_t>(contender),
-                     static_cast<size_t>(Option(argc, argv, "--files=", 1)), trials, measure);
+                     static_cast<size_t>(orvat::bench::NumberOption(argc, argv, "--files=", 1L)),
+                     trials, measure);
   }
 #if !ORVAT_BENCH_RAPIDJSON
   std::printf("(built without RapidJSON: no comparison)\n");
