@@ -1,0 +1,52 @@
+// The entry points: the one combase calls for a registered class, and the
+// load-time set-up from the scenario.
+#include <windows.h>
+
+#include <string>
+
+#include "ledger.h"
+#include "objects.h"
+#include "package_identity.h"
+#include "scenario.h"
+
+namespace {
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t unit : text) out += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return out;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+DllGetActivationFactory(HSTRING class_id, IActivationFactory** factory) {
+  if (factory == nullptr) return E_POINTER;
+  *factory = nullptr;
+  UINT32 length = 0;
+  const wchar_t* buffer = WindowsGetStringRawBuffer(class_id, &length);
+  const std::wstring name = buffer == nullptr ? std::wstring() : std::wstring(buffer, length);
+  platform::Record("factory " + Narrow(name));
+  for (const std::wstring& refused : platform::CurrentScenario().refused_classes) {
+    if (refused == name) return CLASS_E_CLASSNOTAVAILABLE;
+  }
+  *factory = platform::MakeFactory(name);
+  return *factory == nullptr ? CLASS_E_CLASSNOTAVAILABLE : S_OK;
+}
+
+// The objects it hands out outlive any one caller: never unloaded early.
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() { return S_FALSE; }
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    DisableThreadLibraryCalls(module);
+    if (platform::LoadScenario()) {
+      platform::OpenRecord(platform::CurrentScenario().record_path);
+      platform::Record("loaded");
+      if (platform::CurrentScenario().packaged) platform::GivePackageIdentity();
+    }
+  } else if (reason == DLL_PROCESS_DETACH) {
+    platform::ReportLiveObjects();
+  }
+  return TRUE;
+}

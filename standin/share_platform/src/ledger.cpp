@@ -1,0 +1,89 @@
+#include "ledger.h"
+
+#include <map>
+#include <vector>
+
+namespace platform {
+namespace {
+
+SRWLOCK g_lock = SRWLOCK_INIT;
+std::vector<Object*>* g_objects = new std::vector<Object*>();  // never freed: read at exit
+HANDLE g_record = INVALID_HANDLE_VALUE;
+
+void WriteStderr(const std::string& text) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+            nullptr);
+}
+
+}  // namespace
+
+void Misuse(const char* call, const std::string& what) {
+  WriteStderr(std::string("share stand-in: ") + call + ": " + what + "\n");
+  Record(std::string("misuse ") + call + ": " + what);
+  TerminateProcess(GetCurrentProcess(), kMisuseExitCode);
+  for (;;) Sleep(INFINITE);
+}
+
+void OpenRecord(const std::wstring& path) {
+  if (path.empty()) return;
+  g_record = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (g_record == INVALID_HANDLE_VALUE) {
+    Misuse("scenario", "cannot create the record file");
+  }
+}
+
+void Record(const std::string& line) {
+  if (g_record == INVALID_HANDLE_VALUE) return;
+  const std::string text = line + "\n";
+  AcquireSRWLockExclusive(&g_lock);
+  DWORD written = 0;
+  WriteFile(g_record, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ReleaseSRWLockExclusive(&g_lock);
+}
+
+Object::Object(const char* kind) : kind_(kind) {
+  AcquireSRWLockExclusive(&g_lock);
+  g_objects->push_back(this);
+  ReleaseSRWLockExclusive(&g_lock);
+}
+
+void Object::CheckAlive(const char* call) const {
+  if (references_ <= 0) Misuse(call, std::string("called on a ") + kind_ + " whose last reference is gone");
+}
+
+ULONG Object::Retain(const char* call) {
+  CheckAlive(call);
+  return static_cast<ULONG>(InterlockedIncrement(&references_));
+}
+
+ULONG Object::Drop(const char* call) {
+  const LONG left = InterlockedDecrement(&references_);
+  if (left < 0) Misuse(call, std::string("released a ") + kind_ + " past zero");
+  return static_cast<ULONG>(left);
+}
+
+void ReportLiveObjects() {
+  std::map<std::string, int> live;
+  int count = 0;
+  AcquireSRWLockExclusive(&g_lock);
+  for (const Object* object : *g_objects) {
+    if (object->references() > 0) {
+      ++live[object->kind()];
+      ++count;
+    }
+  }
+  ReleaseSRWLockExclusive(&g_lock);
+  Record("live " + std::to_string(count));
+  if (count == 0) return;
+  std::string kinds;
+  for (const auto& entry : live) {
+    if (!kinds.empty()) kinds += ", ";
+    kinds += std::to_string(entry.second) + " " + entry.first;
+  }
+  WriteStderr("share stand-in: " + std::to_string(count) + " objects still referenced: " + kinds +
+              "\n");
+}
+
+}  // namespace platform

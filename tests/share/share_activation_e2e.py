@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""orvat.exe, unmodified, activated the way Windows hands a packaged program
+its share: a package identity, AppInstance.GetActivatedEventArgs(), the share
+operation's data view and its asynchronous reads. The platform is the share
+stand-in (standin/share_platform) registered in the test prefix; the app is
+the args app, which prints its entry arguments. Python's json module reads
+the payload, not the product's writer.
+
+Usage: share_activation_e2e.py --wine-run W --harness H --exe E --standin D
+                               --workdir DIR CASE...
+       share_activation_e2e.py --list
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+TEXT = 'Photos from the holiday'
+URI = 'https://example.com/album?id=7&from=a b'
+AWKWARD_PATH = 'C:\\Users\\Zoë\\My Documents\\naïve café 日本.txt'
+E_ACCESSDENIED = '0x80070005'
+CANCELLED = '0x800704C7'
+NOT_REGISTERED = '0x80040154'
+CLASS_NOT_AVAILABLE = '0x80040111'
+NO_INTERFACE = '0x80004002'
+APP_INSTANCE = 'Windows.ApplicationModel.AppInstance'
+FORMATS = 'Windows.ApplicationModel.DataTransfer.StandardDataFormats'
+
+
+def escape(text):
+    """The scenario's escapes: backslash, line break, \\uXXXX for the rest
+    that a line cannot hold."""
+    out = []
+    for unit in text.encode('utf-16-le', 'surrogatepass').decode('utf-16-le', 'surrogatepass'):
+        code = ord(unit)
+        if unit == '\\':
+            out.append('\\\\')
+        elif code < 0x20 or 0xD800 <= code <= 0xDFFF:
+            out.append('\\u%04x' % code)
+        else:
+            out.append(unit)
+    return ''.join(out)
+
+
+def share(text=None, uri=None, files=None, extra=()):
+    lines = ['packaged yes', 'activation share']
+    if text is not None:
+        lines.append('text ' + escape(text))
+    if uri is not None:
+        lines.append('uri ' + escape(uri))
+    if files is not None:
+        lines.append('files')
+        lines += ['file ' + escape(path) for path in files]
+    return lines + list(extra)
+
+
+def attachments(paths):
+    return [{'type': 3, 'path': path} for path in paths]
+
+
+ALL_THREE = dict(text=TEXT, uri=URI, files=['C:\\a.txt', 'D:\\folder'])
+ALL_THREE_PAYLOAD = {'content': URI, 'attachments': attachments(['C:\\a.txt', 'D:\\folder'])}
+MANY = ['C:\\share\\file %05d.txt' % i for i in range(10000)]
+
+# name: (scenario lines, expected payload or None for no share,
+#        expected stderr lines of the intake, extra checks)
+CASES = {
+    # What is shared, and how it becomes the payload.
+    'text_only': (share(text=TEXT), {'content': TEXT}, [], ()),
+    'uri_only': (share(uri=URI), {'content': URI}, [], ()),
+    'text_and_uri_gives_the_uri': (share(text=TEXT, uri=URI), {'content': URI}, [], ()),
+    'text_with_nul_and_surrogates': (share(text='a\0b \U0001F600 z'),
+                                     {'content': 'a\0b \U0001F600 z'}, [], ()),
+    'awkward_file_path': (share(files=[AWKWARD_PATH]),
+                          {'attachments': attachments([AWKWARD_PATH])}, [], ()),
+    'empty_file_list': (share(files=[]), {'attachments': []}, [], ()),
+    'ten_thousand_files': (share(files=MANY), {'attachments': attachments(MANY)}, [], ()),
+    'item_without_path': (share(files=['C:\\a.txt', '', 'D:\\b']),
+                          {'attachments': attachments(['C:\\a.txt', '', 'D:\\b'])}, [], ()),
+    'nothing_offered': (share(), {}, [], ()),
+    'all_three_formats': (share(**ALL_THREE), ALL_THREE_PAYLOAD, [], ('three_format_ids',)),
+    # However the reads finish, the payload is the same and built before
+    # any window exists.
+    'reads_finish_300ms_later_on_another_thread': (
+        share(**ALL_THREE, extra=['timing later 300']), ALL_THREE_PAYLOAD, [],
+        ('completed_on_another_thread',)),
+    'reads_finish_while_the_handler_is_set': (
+        share(**ALL_THREE, extra=['timing while-setting-handler']), ALL_THREE_PAYLOAD, [], ()),
+    # Failed reads: the field stays absent, the others are still read.
+    'uri_read_fails': (share(**ALL_THREE, extra=['timing later 50',
+                                                 'outcome uri error ' + E_ACCESSDENIED]),
+                       {'content': TEXT, 'attachments': ALL_THREE_PAYLOAD['attachments']},
+                       ['reading the URI failed with ' + E_ACCESSDENIED], ()),
+    'text_read_cancelled': (share(text=TEXT, files=['C:\\a.txt'],
+                                  extra=['outcome text cancelled']),
+                            {'attachments': attachments(['C:\\a.txt'])},
+                            ['reading the text failed with ' + CANCELLED], ()),
+    'storage_items_read_fails': (share(**ALL_THREE, extra=['outcome files error ' + E_ACCESSDENIED]),
+                                 {'content': URI},
+                                 ['reading the storage items failed with ' + E_ACCESSDENIED], ()),
+    'formats_class_refused': (share(**ALL_THREE, extra=['refuse-class ' + FORMATS]), {},
+                              ['testing for text failed with ' + CLASS_NOT_AVAILABLE,
+                               'testing for a URI failed with ' + CLASS_NOT_AVAILABLE,
+                               'testing for storage items failed with ' + CLASS_NOT_AVAILABLE], ()),
+    'share_kind_without_share_target_arguments': (
+        share(**ALL_THREE, extra=['share-target-interface no']), None,
+        ['taking the arguments as share-target arguments failed with ' + NO_INTERFACE], ()),
+    # Not a share.
+    'not_packaged': (['packaged no', 'activation share', 'text ' + TEXT], None, [],
+                     ('no_activation_calls',)),
+    'packaged_launch': (['packaged yes', 'activation launch', 'text ' + TEXT], None, [],
+                        ('arguments_only',)),
+    'packaged_without_activation_arguments': (['packaged yes', 'activation none'], None, [],
+                                              ('arguments_only',)),
+    'packaged_file_activation': (['packaged yes', 'activation file'], None, [],
+                                 ('arguments_only',)),
+    'packaged_protocol_activation': (['packaged yes', 'activation protocol'], None, [],
+                                     ('arguments_only',)),
+    # Wine as it is: the classes have no library. Changes the prefix's
+    # registry, so it runs alone.
+    'packaged_classes_not_registered': (share(**ALL_THREE), None,
+                                        ['getting the activation arguments failed with '
+                                         + NOT_REGISTERED], ('unregistered',)),
+}
+
+COMMAND_LINE = ['first', 'second one']
+
+
+def windows_path(path):
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+def arguments_seen(out):
+    """The entry arguments the args app printed, as bytes."""
+    seen = []
+    for line in out.split(b'\n'):
+        if line.startswith(b'ARG '):
+            seen.append(bytes.fromhex(line.split(b' ', 2)[2].decode()))
+    return seen
+
+
+def run_case(name, options):
+    lines, expected, intake_errors, checks = CASES[name]
+    workdir = os.path.join(options.workdir, name)
+    os.makedirs(workdir, exist_ok=True)
+    record = os.path.join(workdir, 'record.txt')
+    if os.path.exists(record):
+        os.remove(record)
+    scenario = os.path.join(workdir, 'scenario.txt')
+    with open(scenario, 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(lines + ['record ' + escape(windows_path(record))]) + '\n')
+
+    env = dict(os.environ)
+    env['ORVAT_SHARE_STANDIN'] = windows_path(options.standin)
+    env['ORVAT_SHARE_SCENARIO'] = windows_path(scenario)
+    share_standin = os.path.join(options.harness, 'share-standin')
+    if 'unregistered' in checks:
+        subprocess.run([share_standin, 'unregister'], check=True, env=env)
+    try:
+        done = subprocess.run([options.wine_run, options.exe] + COMMAND_LINE, env=env,
+                              capture_output=True, timeout=90)
+    finally:
+        if 'unregistered' in checks:
+            subprocess.run([share_standin, 'register', options.standin], check=True, env=env)
+
+    faults = []
+
+    def expect(condition, what):
+        if not condition:
+            faults.append(what)
+
+    out, err = done.stdout, done.stderr
+    with open(record, encoding='utf-8', errors='replace') as f:
+        recorded = f.read().splitlines()
+    expect(done.returncode == 0, 'exit code %d' % done.returncode)
+    expect(b'share stand-in:' not in err, 'the stand-in objected')
+    expect('live 0' in recorded, 'objects left referenced at exit')
+    expect(not [l for l in recorded if l.startswith('unexpected ')],
+           'calls the intake has no business making')
+
+    stderr_lines = [l for l in err.decode('utf-8', 'replace').splitlines()]
+    intake_lines = [l[len('share intake: '):] for l in stderr_lines
+                    if l.startswith('share intake: ')]
+    expect(intake_lines == intake_errors, 'intake diagnostics %r' % intake_lines)
+
+    seen = arguments_seen(out)
+    expect(seen[:2] == [a.encode() for a in COMMAND_LINE], 'the command line comes first')
+    out_lines = out.decode('utf-8', 'replace').replace('\r\n', '\n').split('\n')
+    if expected is None:
+        expect(len(seen) == 2, 'no --share for a start that is not a share: %r' % seen[2:3])
+        expect(not out.startswith(b'share:') and b'\nshare:' not in out, 'no "share:" line')
+    else:
+        expect(len(seen) == 4 and seen[2] == b'--share', '--share and the payload last')
+        if len(seen) == 4:
+            text = seen[3].decode('utf-8', 'surrogatepass')
+            document = json.loads(text)
+            expect(document == expected, 'payload %s' % text[:300])
+            # The key order of the document: content before attachments.
+            expect(list(document) == list(expected), 'key order %r' % list(document))
+            # The console line comes first; the C runtime's narrow output
+            # can only carry it whole when it is ASCII.
+            if text.isascii():
+                expect(out_lines[0] == 'share: ' + text, 'console line %r' % out_lines[0][:200])
+            else:
+                expect(out_lines[0].startswith('share: {'), 'console line %r' % out_lines[0][:80])
+
+    completions = [l for l in recorded if l.startswith('completed ')]
+    for line in completions:
+        expect(line.endswith(' windows=none'),
+               'a read finished after a window existed: ' + line)
+    if 'completed_on_another_thread' in checks:
+        expect(len(completions) == 3 and all(' thread=other ' in l for l in completions),
+               'reads finished elsewhere: %r' % completions)
+    if 'three_format_ids' in checks:
+        ids = [l for l in recorded if l.startswith('format-id ')]
+        expect(len(ids) == 3, 'one format identifier per test: %r' % ids)
+    factories = [l for l in recorded if l.startswith('factory ')]
+    if 'no_activation_calls' in checks:
+        expect(factories == [] and 'call AppInstance::GetActivatedEventArgs' not in recorded,
+               'an unpackaged process asked the platform: %r' % factories)
+    if 'arguments_only' in checks:
+        expect(factories == ['factory ' + APP_INSTANCE], 'factories asked for: %r' % factories)
+    if 'unregistered' in checks:
+        expect(factories == [], 'the stand-in was reached: %r' % factories)
+
+    if faults:
+        print('--- %s: FAILED' % name)
+        for fault in faults:
+            print('  ' + fault)
+        print('  stdout (start): %r' % out[:600])
+        print('  stderr: %r' % err[:2000])
+        print('  record (start): %r' % recorded[:40])
+        return False
+    print('--- %s: ok' % name)
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--list', action='store_true')
+    parser.add_argument('--wine-run')
+    parser.add_argument('--harness')
+    parser.add_argument('--exe')
+    parser.add_argument('--standin')
+    parser.add_argument('--workdir')
+    parser.add_argument('cases', nargs='*')
+    options = parser.parse_args()
+    if options.list:
+        print(';'.join(CASES))
+        return 0
+    names = options.cases or list(CASES)
+    failed = [name for name in names if not run_case(name, options)]
+    print('%d passed, %d failed' % (len(names) - len(failed), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
