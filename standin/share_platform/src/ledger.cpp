@@ -50,7 +50,7 @@ Object::Object(const char* kind) : kind_(kind) {
 }
 
 void Object::CheckAlive(const char* call) const {
-  if (references_ <= 0) Misuse(call, std::string("called on a ") + kind_ + " whose last reference is gone");
+  if (references_ <= 0) Misuse(call, std::string(kind_) + " used after its last reference was released");
 }
 
 ULONG Object::Retain(const char* call) {
@@ -60,7 +60,7 @@ ULONG Object::Retain(const char* call) {
 
 ULONG Object::Drop(const char* call) {
   const LONG left = InterlockedDecrement(&references_);
-  if (left < 0) Misuse(call, std::string("released a ") + kind_ + " past zero");
+  if (left < 0) Misuse(call, std::string(kind_) + " released past zero");
   return static_cast<ULONG>(left);
 }
 

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""The share stand-in makes misuse loud: each misuse ends the process with
+70 and one line naming the call, and objects left referenced at exit are
+listed. Runs standin_misuse once per case.
+
+Usage: check_standin_misuse.py <wine-run> <standin_misuse.exe> <stand-in dll> <workdir>
+"""
+import os
+import subprocess
+import sys
+
+# case: (exit code, exact stderr)
+CASES = {
+    'call-after-release': (70, 'share stand-in: AppInstance::GetActivatedEventArgs: '
+                               'AppInstance factory used after its last reference was released\n'),
+    'release-past-zero': (70, 'share stand-in: AppInstanceFactory::Release: '
+                              'AppInstance factory released past zero\n'),
+    'results-before-completion': (70, 'share stand-in: IAsyncOperation::GetResults: '
+                                      'called before the text read completed\n'),
+    'handler-set-twice': (70, 'share stand-in: IAsyncOperation::put_Completed: '
+                              'called twice on the text read\n'),
+    'handler-not-agile': (70, 'share stand-in: AsyncOperationCompletedHandler::Invoke: the '
+                              'handler is not agile, so Windows would call it on the apartment '
+                              'thread that waits for it\n'),
+    'left-referenced': (0, 'share stand-in: 6 objects still referenced: 1 ActivatedEventArgs, '
+                           '1 AppInstance factory, 1 DataPackageView, 1 ShareOperation, '
+                           '1 StandardDataFormats factory, 1 text operation\n'),
+    'all-released': (0, ''),
+}
+
+
+def windows_path(path):
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+def main():
+    wine_run, driver, standin, workdir = sys.argv[1:5]
+    os.makedirs(workdir, exist_ok=True)
+    scenario = os.path.join(workdir, 'misuse-scenario.txt')
+    with open(scenario, 'w', encoding='utf-8') as f:
+        f.write('packaged no\nactivation share\ntext x\ntiming later 200\n')
+    env = dict(os.environ, ORVAT_SHARE_SCENARIO=windows_path(scenario))
+    failed = 0
+    for case, (code, expected) in CASES.items():
+        done = subprocess.run([wine_run, driver, windows_path(standin), case], env=env,
+                              capture_output=True, timeout=60)
+        err = done.stderr.decode('utf-8', 'replace').replace('\r\n', '\n')
+        if done.returncode != code or err != expected:
+            failed += 1
+            print('--- %s: FAILED: exit %d, stderr %r' % (case, done.returncode, err))
+        else:
+            print('--- %s: ok' % case)
+    print('%d passed, %d failed' % (len(CASES) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,112 @@
+// Misuses the share stand-in on purpose, one way per run, so that a check can
+// see it refuse loudly: standin_misuse <stand-in dll> <case>. The scenario
+// (ORVAT_SHARE_SCENARIO) shares a text that arrives 200 ms later.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "platform_abi.h"
+
+namespace {
+
+using namespace platform;
+using GetFactory = HRESULT(STDAPICALLTYPE*)(HSTRING, IActivationFactory**);
+
+// Refuses IAgileObject: a handler Windows would marshal to its apartment.
+class Handler final : public ICompletedHandler<HSTRING> {
+ public:
+  explicit Handler(bool agile) : agile_(agile) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+    if (IsEqualGUID(iid, kHandlerOfString) || IsEqualGUID(iid, kIUnknown) ||
+        (agile_ && IsEqualGUID(iid, kIAgileObject))) {
+      *out = this;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+  HRESULT STDMETHODCALLTYPE Invoke(IAsyncOperation<HSTRING>*, INT32) noexcept override {
+    return S_OK;
+  }
+
+ private:
+  const bool agile_;
+};
+
+IActivationFactory* Factory(GetFactory get, const wchar_t* name) {
+  HSTRING id = nullptr;
+  WindowsCreateString(name, static_cast<UINT32>(std::wcslen(name)), &id);
+  IActivationFactory* factory = nullptr;
+  get(id, &factory);
+  WindowsDeleteString(id);
+  return factory;
+}
+
+// The pending text read of the scenario's share.
+IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
+  IActivationFactory* factory = Factory(get, L"Windows.ApplicationModel.AppInstance");
+  IAppInstanceStatics* statics = nullptr;
+  factory->QueryInterface(kIAppInstanceStatics, reinterpret_cast<void**>(&statics));
+  IInspectable* args = nullptr;
+  statics->GetActivatedEventArgs(&args);
+  IShareTargetActivatedEventArgs* share = nullptr;
+  args->QueryInterface(kIShareTargetActivatedEventArgs, reinterpret_cast<void**>(&share));
+  IShareOperation* operation = nullptr;
+  share->get_ShareOperation(&operation);
+  IDataPackageView* view = nullptr;
+  operation->get_Data(&view);
+  IInspectable* read = nullptr;
+  view->GetTextAsync(&read);
+  return static_cast<IAsyncOperation<HSTRING>*>(read);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const HMODULE standin = LoadLibraryA(argv[1]);
+  if (standin == nullptr) return 3;
+  const auto get = reinterpret_cast<GetFactory>(
+      reinterpret_cast<void*>(GetProcAddress(standin, "DllGetActivationFactory")));
+  const char* const which = argv[2];
+
+  if (std::strcmp(which, "call-after-release") == 0) {
+    IActivationFactory* factory = Factory(get, L"Windows.ApplicationModel.AppInstance");
+    IAppInstanceStatics* statics = nullptr;
+    factory->QueryInterface(kIAppInstanceStatics, reinterpret_cast<void**>(&statics));
+    statics->Release();
+    factory->Release();
+    IInspectable* args = nullptr;
+    statics->GetActivatedEventArgs(&args);
+  } else if (std::strcmp(which, "release-past-zero") == 0) {
+    IActivationFactory* factory = Factory(get, L"Windows.ApplicationModel.AppInstance");
+    factory->Release();
+    factory->Release();
+  } else if (std::strcmp(which, "results-before-completion") == 0) {
+    HSTRING text = nullptr;
+    StartTextRead(get)->GetResults(&text);
+  } else if (std::strcmp(which, "handler-set-twice") == 0) {
+    Handler handler(true);
+    IAsyncOperation<HSTRING>* read = StartTextRead(get);
+    read->put_Completed(&handler);
+    read->put_Completed(&handler);
+  } else if (std::strcmp(which, "handler-not-agile") == 0) {
+    Handler handler(false);
+    StartTextRead(get)->put_Completed(&handler);
+    Sleep(5000);
+  } else if (std::strcmp(which, "left-referenced") == 0) {
+    Factory(get, L"Windows.ApplicationModel.DataTransfer.StandardDataFormats");
+    StartTextRead(get);  // the read's whole chain stays referenced
+    Sleep(400);
+  } else if (std::strcmp(which, "all-released") == 0) {
+    Factory(get, L"Windows.ApplicationModel.AppInstance")->Release();
+  } else {
+    return 2;
+  }
+  std::printf("returned\n");
+  return 0;
+}
