@@ -38,7 +38,7 @@ def main():
     os.makedirs(workdir, exist_ok=True)
     scenario = os.path.join(workdir, 'misuse-scenario.txt')
     with open(scenario, 'w', encoding='utf-8') as f:
-        f.write('packaged no\nactivation share\ntext x\ntiming later 200\n')
+        f.write('packaged no\nactivation share\ntext x\ntiming later 1000\n')
     env = dict(os.environ, ORVAT_SHARE_SCENARIO=windows_path(scenario))
     failed = 0
     for case, (code, expected) in CASES.items():

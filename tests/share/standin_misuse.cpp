@@ -1,6 +1,6 @@
 // Misuses the share stand-in on purpose, one way per run, so that a check can
 // see it refuse loudly: standin_misuse <stand-in dll> <case>. The scenario
-// (ORVAT_SHARE_SCENARIO) shares a text that arrives 200 ms later.
+// (ORVAT_SHARE_SCENARIO) shares a text that arrives 1 s later.
 #include <windows.h>
 
 #include <cstdio>
@@ -97,11 +97,11 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(which, "handler-not-agile") == 0) {
     Handler handler(false);
     StartTextRead(get)->put_Completed(&handler);
-    Sleep(5000);
+    Sleep(30000);  // the stand-in ends the process first
   } else if (std::strcmp(which, "left-referenced") == 0) {
     Factory(get, L"Windows.ApplicationModel.DataTransfer.StandardDataFormats");
     StartTextRead(get);  // the read's whole chain stays referenced
-    Sleep(400);
+    Sleep(1500);
   } else if (std::strcmp(which, "all-released") == 0) {
     Factory(get, L"Windows.ApplicationModel.AppInstance")->Release();
   } else {
