@@ -21,6 +21,7 @@ URI = 'https://example.com/album?id=7&from=a b'
 AWKWARD_PATH = 'C:\\Users\\Zoë\\My Documents\\naïve café 日本.txt'
 E_ACCESSDENIED = '0x80070005'
 CANCELLED = '0x800704C7'
+E_FAIL = '0x80004005'
 NOT_REGISTERED = '0x80040154'
 CLASS_NOT_AVAILABLE = '0x80040111'
 NO_INTERFACE = '0x80004002'
@@ -78,7 +79,7 @@ CASES = {
     'ten_thousand_files': (share(files=MANY), {'attachments': attachments(MANY)}, [], ()),
     'item_without_path': (share(files=['C:\\a.txt', '', 'D:\\b']),
                           {'attachments': attachments(['C:\\a.txt', '', 'D:\\b'])}, [], ()),
-    'nothing_offered': (share(), {}, [], ()),
+    'nothing_offered': (share(), {}, [], ('three_format_ids',)),
     'all_three_formats': (share(**ALL_THREE), ALL_THREE_PAYLOAD, [], ('three_format_ids',)),
     # However the reads finish, the payload is the same and built before
     # any window exists.
@@ -96,6 +97,12 @@ CASES = {
                                   extra=['outcome text cancelled']),
                             {'attachments': attachments(['C:\\a.txt'])},
                             ['reading the text failed with ' + CANCELLED], ()),
+    'uri_read_cancelled_on_another_thread': (
+        share(uri=URI, extra=['timing later 50', 'outcome uri cancelled']), {},
+        ['reading the URI failed with ' + CANCELLED], ()),
+    'text_read_fails_without_an_error_code': (
+        share(text=TEXT, extra=['outcome text error 0']), {},
+        ['reading the text failed with ' + E_FAIL], ()),
     'storage_items_read_fails': (share(**ALL_THREE, extra=['outcome files error ' + E_ACCESSDENIED]),
                                  {'content': URI},
                                  ['reading the storage items failed with ' + E_ACCESSDENIED], ()),
