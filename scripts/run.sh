@@ -7,12 +7,33 @@
 # tour; a screenshot is taken while the first picture is up, saved as PNG and
 # its path printed. Either way the exit code is orvat.exe's; headless, also
 # non-zero when a step of the tour failed.
+# --share-text TEXT, --share-uri URI and --share-file PATH (repeatable), in
+# any subset, run it as if Windows had activated it as a share target: the
+# share platform stand-in (standin/share_platform) gives the process a package
+# identity and serves the activation; orvat.exe is unchanged.
 # ORVAT_BUILD_DIR picks another build tree than the mingw preset's; dist/ is
 # then inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup.sh run
+
+share=()
+arguments=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --share-text | --share-uri | --share-file)
+      [ $# -ge 2 ] || { echo "run.sh: $1 needs a value" >&2; exit 2; }
+      share+=("$1" "$2")
+      shift 2
+      ;;
+    *)
+      arguments+=("$1")
+      shift
+      ;;
+  esac
+done
+set -- ${arguments[@]+"${arguments[@]}"}
 
 if [ -z "${ORVAT_BUILD_DIR:-}" ]; then
   build=build/mingw
@@ -43,6 +64,19 @@ if [ ! -f "$WINEPREFIX/.orvat-ready" ]; then
   "$WINESERVER" -k || true
   "$WINESERVER" -w || true
   touch "$WINEPREFIX/.orvat-ready"
+fi
+
+if [ ${#share[@]} -gt 0 ]; then
+  cmake --build "$build" --target orvat_share_platform_standin >/dev/null
+  standin=$build/bin/orvat_share_platform_standin.dll
+  python3 standin/share_platform/write_scenario.py "$out/share-scenario.txt" \
+    "$out/share-record.txt" "${share[@]}"
+  ORVAT_WINEPREFIX=$WINEPREFIX tests/harness/share-standin register "$standin"
+  # The server that registration started knows no display yet.
+  "$WINESERVER" -k || true
+  "$WINESERVER" -w || true
+  export ORVAT_SHARE_STANDIN="Z:${standin//\//\\}"
+  export ORVAT_SHARE_SCENARIO="Z:${out//\//\\}\\share-scenario.txt"
 fi
 
 if [ -n "${DISPLAY:-}" ]; then

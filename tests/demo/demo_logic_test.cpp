@@ -144,10 +144,28 @@ const TextCase kTextCases[] = {
      DemoContent{{""}, std::nullopt, std::nullopt, ""},
      {"    (empty)\n"},
      {}},
-    {"share payload with its size",
-     WithShare("{\"content\":\"caf\xc3\xa9\"}"),
-     {"Share payload (19 bytes):", "    {\"content\":\"caf\xc3\xa9\"}\n"},
-     {"No share"}},
+    {"shared text as a person reads it",
+     WithShare("{\"content\":\"caf\xc3\xa9 \\u00e9\\ud83d\\ude00\"}"),
+     {"Received a share:\n    Text: caf\xc3\xa9 \xc3\xa9\xf0\x9f\x98\x80\n"},
+     {"No share", "Share payload", "Files"}},
+    {"a link and the files one per line, a missing path said so",
+     WithShare("{\"content\":\"https://example.com/a\",\"attachments\":[{\"type\":3,"
+               "\"path\":\"C:\\\\a.txt\"},{\"type\":3,\"path\":\"\"}]}"),
+     {"    Link: https://example.com/a\n", "    Files (2):\n      C:\\a.txt\n      (no path)\n"},
+     {"Text:", "Share payload"}},
+    {"files past the cap are counted",
+     WithShare("{\"attachments\":[" + std::string(
+                   "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
+                   "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
+                   "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
+                   "{\"type\":3,\"path\":\"f\"}]}")),
+     {"    Files (7):\n", "      ... and 1 more\n"},
+     {"Text:", "Link:"}},
+    {"an empty share says so", WithShare("{}"), {"Received a share:\n    nothing"}, {"Files"}},
+    {"a payload that is not the document shows raw",
+     WithShare("{\"content\":\"unterminated}"),
+     {"Share payload (25 bytes):", "    {\"content\":\"unterminated}\n"},
+     {"Received a share"}},
     {"long payload is cut",
      WithShare(std::string(1000, 'x')),
      {"Share payload (1000 bytes):", "...\n"},

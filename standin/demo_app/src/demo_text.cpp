@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "share_reading.h"
+
 namespace orvat::demo {
 namespace {
 
@@ -25,6 +27,36 @@ void AppendWindowLines(const WindowFacts& facts, std::string& text) {
           std::to_string(facts.window_height) + " px, view " + std::to_string(facts.view_width) +
           " x " + std::to_string(facts.view_height) + " px\n";
   text += "DPI: " + std::to_string(facts.dpi) + " (" + std::to_string(percent) + " %)\n";
+}
+
+// The shared text or link, then the files one per line.
+void AppendShareLines(const ReceivedShare& share, std::string& text) {
+  text += "Received a share:\n";
+  if (share.content) {
+    std::string flat = *share.content;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    const char* label = LooksLikeLink(flat) ? "Link: " : "Text: ";
+    const std::vector<std::string> lines = WrapUtf8(flat, kLineBytes - 6, kMaxContentLines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      text += kIndent + std::string(i == 0 ? label : "      ") + lines[i] + "\n";
+    }
+    if (lines.empty()) text += kIndent + std::string(label) + "(empty)\n";
+  }
+  if (share.paths) {
+    const std::vector<std::string>& paths = *share.paths;
+    text += kIndent + std::string("Files (") + std::to_string(paths.size()) + "):\n";
+    const size_t shown = std::min(paths.size(), kMaxFilesShown);
+    for (size_t i = 0; i < shown; ++i) {
+      const std::vector<std::string> wrapped = WrapUtf8(paths[i], kLineBytes - 6, 1);
+      text += kIndent + std::string("  ") + (wrapped.empty() ? "(no path)" : wrapped.front()) +
+              "\n";
+    }
+    if (paths.size() > shown) {
+      text += kIndent + std::string("  ... and ") + std::to_string(paths.size() - shown) +
+              " more\n";
+    }
+  }
+  if (!share.content && !share.paths) text += kIndent + std::string("nothing the app reads\n");
 }
 
 }  // namespace
@@ -65,7 +97,12 @@ std::string ComposeDemoText(const DemoContent& content) {
   }
   text += "\n";
 
-  if (content.share_payload) {
+  const std::optional<ReceivedShare> share =
+      content.share_payload ? ReadSharePayload(*content.share_payload) : std::nullopt;
+  if (share) {
+    AppendShareLines(*share, text);
+  } else if (content.share_payload) {
+    // Not a payload document: shown as it came.
     const std::string& payload = *content.share_payload;
     text += "Share payload (" + std::to_string(payload.size()) + " bytes):\n";
     for (const std::string& line : WrapUtf8(payload, kLineBytes, kMaxPayloadLines)) {

@@ -17,6 +17,8 @@ inline constexpr char kDemoName[] = "Orvat demo";
 inline constexpr size_t kLineBytes = 64;
 inline constexpr size_t kMaxPayloadLines = 6;
 inline constexpr size_t kMaxArgumentsShown = 8;
+inline constexpr size_t kMaxContentLines = 3;
+inline constexpr size_t kMaxFilesShown = 6;
 
 struct WindowFacts {
   int32_t window_width = 0;  // the whole window, physical pixels
