@@ -58,13 +58,18 @@ class StorageItem final : public IStorageItem, public ComObject {
   STANDIN_UNEXPECTED(StorageItem, DeleteAsyncOverloadDefaultOptions, IInspectable**)
   STANDIN_UNEXPECTED(StorageItem, DeleteAsync, INT32, IInspectable**)
   STANDIN_UNEXPECTED(StorageItem, GetBasicPropertiesAsync, IInspectable**)
-  STANDIN_UNEXPECTED(StorageItem, get_Name, HSTRING*)
   STANDIN_UNEXPECTED(StorageItem, get_Attributes, UINT32*)
   STANDIN_UNEXPECTED(StorageItem, get_DateCreated, INT64*)
   STANDIN_UNEXPECTED(StorageItem, IsOfType, INT32, boolean_t*)
   HRESULT STDMETHODCALLTYPE get_Path(HSTRING* value) noexcept override {
     CheckAlive("StorageItem::get_Path");
     return MakeString(path_, value);
+  }
+  // Answered as Windows would, the last part of the path, so that a caller
+  // that reads it for the path gets a wrong payload, not just a failure.
+  HRESULT STDMETHODCALLTYPE get_Name(HSTRING* value) noexcept override {
+    Unexpected("StorageItem::get_Name");
+    return MakeString(path_.substr(path_.find_last_of(L'\\') + 1), value);
   }
 
  private:
