@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The share stand-in makes misuse loud: each misuse ends the process with
 70 and one line naming the call, and objects left referenced at exit are
-listed. Runs standin_misuse once per case.
+listed. Its record names the windows that exist when a read finishes, which
+the end-to-end tests rely on. Runs standin_misuse once per case.
 
 Usage: check_standin_misuse.py <wine-run> <standin_misuse.exe> <stand-in dll> <workdir>
 """
@@ -25,7 +26,16 @@ CASES = {
     'left-referenced': (0, 'share stand-in: 6 objects still referenced: 1 ActivatedEventArgs, '
                            '1 AppInstance factory, 1 DataPackageView, 1 ShareOperation, '
                            '1 StandardDataFormats factory, 1 text operation\n'),
+    'window-before-completion': (0, 'share stand-in: 5 objects still referenced: '
+                                    '1 ActivatedEventArgs, 1 AppInstance factory, '
+                                    '1 DataPackageView, 1 ShareOperation, 1 text operation\n'),
     'all-released': (0, ''),
+}
+
+# case: the start of a line the record must hold (Wine adds its IME window)
+RECORDED = {
+    'window-before-completion': 'completed text status=1 thread=other windows=ShareProbeWindow',
+    'left-referenced': 'completed text status=1 thread=other windows=none',
 }
 
 
@@ -37,15 +47,22 @@ def main():
     wine_run, driver, standin, workdir = sys.argv[1:5]
     os.makedirs(workdir, exist_ok=True)
     scenario = os.path.join(workdir, 'misuse-scenario.txt')
+    record = os.path.join(workdir, 'misuse-record.txt')
     with open(scenario, 'w', encoding='utf-8') as f:
-        f.write('packaged no\nactivation share\ntext x\ntiming later 1000\n')
+        f.write('packaged no\nactivation share\ntext x\ntiming later 1000\n'
+                'record %s\n' % windows_path(record).replace('\\', '\\\\'))
     env = dict(os.environ, ORVAT_SHARE_SCENARIO=windows_path(scenario))
     failed = 0
     for case, (code, expected) in CASES.items():
         done = subprocess.run([wine_run, driver, windows_path(standin), case], env=env,
                               capture_output=True, timeout=60)
         err = done.stderr.decode('utf-8', 'replace').replace('\r\n', '\n')
-        if done.returncode != code or err != expected:
+        with open(record, encoding='utf-8') as f:
+            recorded = f.read().splitlines()
+        if case in RECORDED and not any(l.startswith(RECORDED[case]) for l in recorded):
+            failed += 1
+            print('--- %s: FAILED: record %r' % (case, recorded))
+        elif done.returncode != code or err != expected:
             failed += 1
             print('--- %s: FAILED: exit %d, stderr %r' % (case, done.returncode, err))
         else:

@@ -102,6 +102,17 @@ int main(int argc, char** argv) {
     Factory(get, L"Windows.ApplicationModel.DataTransfer.StandardDataFormats");
     StartTextRead(get);  // the read's whole chain stays referenced
     Sleep(1500);
+  } else if (std::strcmp(which, "window-before-completion") == 0) {
+    // The record must name a window that exists when a read finishes.
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"ShareProbeWindow";
+    RegisterClassW(&window_class);
+    CreateWindowExW(0, L"ShareProbeWindow", L"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                    nullptr, window_class.hInstance, nullptr);
+    StartTextRead(get);
+    Sleep(1500);
   } else if (std::strcmp(which, "all-released") == 0) {
     Factory(get, L"Windows.ApplicationModel.AppInstance")->Release();
   } else {
