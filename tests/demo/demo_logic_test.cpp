@@ -154,11 +154,11 @@ const TextCase kTextCases[] = {
      {"    Link: https://example.com/a\n", "    Files (2):\n      C:\\a.txt\n      (no path)\n"},
      {"Text:", "Share payload"}},
     {"files past the cap are counted",
-     WithShare("{\"attachments\":[" + std::string(
-                   "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
-                   "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
-                   "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
-                   "{\"type\":3,\"path\":\"f\"}]}")),
+     WithShare("{\"attachments\":[" +
+               std::string("{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
+                           "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
+                           "{\"type\":3,\"path\":\"f\"},{\"type\":3,\"path\":\"f\"},"
+                           "{\"type\":3,\"path\":\"f\"}]}")),
      {"    Files (7):\n", "      ... and 1 more\n"},
      {"Text:", "Link:"}},
     {"an empty share says so", WithShare("{}"), {"Received a share:\n    nothing"}, {"Files"}},

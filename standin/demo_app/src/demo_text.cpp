@@ -48,12 +48,12 @@ void AppendShareLines(const ReceivedShare& share, std::string& text) {
     const size_t shown = std::min(paths.size(), kMaxFilesShown);
     for (size_t i = 0; i < shown; ++i) {
       const std::vector<std::string> wrapped = WrapUtf8(paths[i], kLineBytes - 6, 1);
-      text += kIndent + std::string("  ") + (wrapped.empty() ? "(no path)" : wrapped.front()) +
-              "\n";
+      text +=
+          kIndent + std::string("  ") + (wrapped.empty() ? "(no path)" : wrapped.front()) + "\n";
     }
     if (paths.size() > shown) {
-      text += kIndent + std::string("  ... and ") + std::to_string(paths.size() - shown) +
-              " more\n";
+      text +=
+          kIndent + std::string("  ... and ") + std::to_string(paths.size() - shown) + " more\n";
     }
   }
   if (!share.content && !share.paths) text += kIndent + std::string("nothing the app reads\n");

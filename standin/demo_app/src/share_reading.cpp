@@ -45,12 +45,26 @@ class Reader {
       if (position_ >= text_.size()) return false;
       const char escaped = text_[position_++];
       switch (escaped) {
-        case '"': case '\\': case '/': out += escaped; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+        case '\\':
+        case '/':
+          out += escaped;
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t unit = 0;
           if (!Hex4(unit)) return false;
@@ -97,8 +111,8 @@ class Reader {
     }
     const size_t start = position_;
     while (position_ < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(text_[position_])) ||
-            text_[position_] == '-' || text_[position_] == '+' || text_[position_] == '.')) {
+           (std::isalnum(static_cast<unsigned char>(text_[position_])) || text_[position_] == '-' ||
+            text_[position_] == '+' || text_[position_] == '.')) {
       ++position_;
     }
     return position_ > start;
@@ -106,9 +120,8 @@ class Reader {
 
  private:
   void SkipSpace() {
-    while (position_ < text_.size() &&
-           (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n' ||
-            text_[position_] == '\r')) {
+    while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t' ||
+                                        text_[position_] == '\n' || text_[position_] == '\r')) {
       ++position_;
     }
   }
@@ -119,10 +132,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       const char c = text_[position_++];
       unit <<= 4;
-      if (c >= '0' && c <= '9') unit |= static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') unit |= static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') unit |= static_cast<uint32_t>(c - 'A' + 10);
-      else return false;
+      if (c >= '0' && c <= '9')
+        unit |= static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        unit |= static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        unit |= static_cast<uint32_t>(c - 'A' + 10);
+      else
+        return false;
     }
     return true;
   }

@@ -11,8 +11,8 @@
 namespace orvat::demo {
 
 struct ReceivedShare {
-  std::optional<std::string> content;               // UTF-8
-  std::optional<std::vector<std::string>> paths;    // UTF-8, in order
+  std::optional<std::string> content;             // UTF-8
+  std::optional<std::vector<std::string>> paths;  // UTF-8, in order
 };
 
 // The share in `payload`, or nothing when it is not a payload document

@@ -30,32 +30,32 @@ class ComObject : public Object {
 }  // namespace platform
 
 // The IUnknown and IInspectable members of a stand-in class.
-#define STANDIN_INSPECTABLE(Class)                                                        \
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {    \
-    return Query(#Class "::QueryInterface", iid, out);                                    \
-  }                                                                                       \
+#define STANDIN_INSPECTABLE(Class)                                                         \
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {     \
+    return Query(#Class "::QueryInterface", iid, out);                                     \
+  }                                                                                        \
   ULONG STDMETHODCALLTYPE AddRef() noexcept override { return Retain(#Class "::AddRef"); } \
   ULONG STDMETHODCALLTYPE Release() noexcept override { return Drop(#Class "::Release"); } \
-  HRESULT STDMETHODCALLTYPE GetIids(ULONG* count, IID** iids) noexcept override {         \
-    CheckAlive(#Class "::GetIids");                                                       \
-    *count = 0;                                                                           \
-    *iids = nullptr;                                                                      \
-    return S_OK;                                                                          \
-  }                                                                                       \
-  HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING* name) noexcept override {        \
-    CheckAlive(#Class "::GetRuntimeClassName");                                           \
-    return MakeString(L"" #Class, name);                                                  \
-  }                                                                                       \
-  HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel* level) noexcept override {          \
-    CheckAlive(#Class "::GetTrustLevel");                                                 \
-    *level = BaseTrust;                                                                   \
-    return S_OK;                                                                          \
+  HRESULT STDMETHODCALLTYPE GetIids(ULONG* count, IID** iids) noexcept override {          \
+    CheckAlive(#Class "::GetIids");                                                        \
+    *count = 0;                                                                            \
+    *iids = nullptr;                                                                       \
+    return S_OK;                                                                           \
+  }                                                                                        \
+  HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING* name) noexcept override {         \
+    CheckAlive(#Class "::GetRuntimeClassName");                                            \
+    return MakeString(L"" #Class, name);                                                   \
+  }                                                                                        \
+  HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel* level) noexcept override {           \
+    CheckAlive(#Class "::GetTrustLevel");                                                  \
+    *level = BaseTrust;                                                                    \
+    return S_OK;                                                                           \
   }
 
 // A member that only records that it was called.
-#define STANDIN_UNEXPECTED(Class, Method, ...)                                 \
-  HRESULT STDMETHODCALLTYPE Method(__VA_ARGS__) noexcept override {           \
-    return Unexpected(#Class "::" #Method);                                   \
+#define STANDIN_UNEXPECTED(Class, Method, ...)                      \
+  HRESULT STDMETHODCALLTYPE Method(__VA_ARGS__) noexcept override { \
+    return Unexpected(#Class "::" #Method);                         \
   }
 
 #endif  // ORVAT_STANDIN_SHARE_PLATFORM_COM_OBJECT_H_

@@ -20,7 +20,7 @@ std::string Narrow(const std::wstring& text) {
 }  // namespace
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
-DllGetActivationFactory(HSTRING class_id, IActivationFactory** factory) {
+    DllGetActivationFactory(HSTRING class_id, IActivationFactory** factory) {
   if (factory == nullptr) return E_POINTER;
   *factory = nullptr;
   UINT32 length = 0;

@@ -50,7 +50,8 @@ Object::Object(const char* kind) : kind_(kind) {
 }
 
 void Object::CheckAlive(const char* call) const {
-  if (references_ <= 0) Misuse(call, std::string(kind_) + " used after its last reference was released");
+  if (references_ <= 0)
+    Misuse(call, std::string(kind_) + " used after its last reference was released");
 }
 
 ULONG Object::Retain(const char* call) {

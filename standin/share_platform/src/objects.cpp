@@ -73,9 +73,7 @@ class StorageItem final : public IStorageItem, public ComObject {
   }
 
  private:
-  void* Find(REFIID iid) override {
-    return IsEqualGUID(iid, kIStorageItem) ? Primary() : nullptr;
-  }
+  void* Find(REFIID iid) override { return IsEqualGUID(iid, kIStorageItem) ? Primary() : nullptr; }
   void* Primary() override { return static_cast<IStorageItem*>(this); }
   const std::wstring path_;
 };
@@ -202,7 +200,9 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     const bool again = handler_set_;
     handler_set_ = true;
     ReleaseSRWLockExclusive(&lock_);
-    if (again) Misuse("IAsyncOperation::put_Completed", std::string("called twice on the ") + read_ + " read");
+    if (again)
+      Misuse("IAsyncOperation::put_Completed",
+             std::string("called twice on the ") + read_ + " read");
 
     // What marshalling would ask of it: the handler must be the delegate
     // type this operation calls.

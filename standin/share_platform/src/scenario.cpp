@@ -177,7 +177,8 @@ bool LoadScenario() {
   if (length == 0 || length >= MAX_PATH) return false;
   const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Misuse("scenario", "the file ORVAT_SHARE_SCENARIO names cannot be read");
+  if (file == INVALID_HANDLE_VALUE)
+    Misuse("scenario", "the file ORVAT_SHARE_SCENARIO names cannot be read");
   std::string text;
   char buffer[65536];
   DWORD got = 0;
