@@ -31,7 +31,10 @@ TEST_F(SharePlatform, AnUnpackagedProcessPassesNoShare) {
   EXPECT_EQ(arguments, std::vector<std::string>({"--share", "x"}));
 }
 
-TEST_F(SharePlatform, MissingShareClassesGiveTheEmptyString) {
+// The classes are missing in a fresh prefix; where the share tests have
+// registered their stand-in, it is served without a scenario, so without
+// activation arguments. Either way there is no share.
+TEST_F(SharePlatform, NoShareClassesOrNoActivationGiveTheEmptyString) {
   EXPECT_EQ(GetSharePayload(), L"");
   EXPECT_EQ(StartupShareActivation().read_payload(), L"");
 }
