@@ -155,6 +155,81 @@ TEST_F(FrameMoveLoopTest, AJoinerThatArrivesAsTheWindowGoesIsStillAnswered) {
   EXPECT_TRUE(answered) << "a caller waits for a loop that has ended";
 }
 
+// The engine's teardown, at the window's WM_DESTROY, waits for the app's
+// thread; when that thread is dragging through the table, it must be
+// released before, however the close arrives. The view goes in the middle of
+// the teardown, where this test waits for the caller as the engine would.
+TEST_F(FrameMoveLoopTest, ATableDragFromAnotherThreadIsReleasedBeforeTheWindowsTeardown) {
+  struct Case {
+    const char* what;
+    bool sentFromAnotherThread;
+  };
+  const Case cases[] = {
+      {"close on the window's own thread", false},
+      {"close sent from another thread", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFrameController();
+    const HWND mainWindow = CreateMainWindow();
+    ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
+    const HWND view = CreateViewWindow(mainWindow);
+
+    // Where the test waits for the caller, as the engine's teardown would.
+    static HANDLE callerReturned;
+    static bool returnedDuringTeardown;
+    callerReturned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    returnedDuringTeardown = false;
+    constexpr UINT_PTR kTeardownWaits = 0x6A03;
+    SetWindowSubclass(
+        view,
+        [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+           DWORD_PTR) -> LRESULT {
+          if (message == WM_DESTROY) {
+            returnedDuringTeardown = WaitForSingleObject(callerReturned, 5000) == WAIT_OBJECT_0;
+          }
+          return DefSubclassProc(window, message, wParam, lParam);
+        },
+        kTeardownWaits, 0);
+
+    const DWORD uiThread = GetCurrentThreadId();
+    ActionWindow actions;
+    // Once the drag's loop runs, closes the window, then lets go of the
+    // button: the system's loop goes on without its window until then.
+    std::thread closer([&] {
+      const ULONGLONG deadline = GetTickCount64() + 10000;
+      GUITHREADINFO info = {};
+      info.cbSize = sizeof(info);
+      while (!(GetGUIThreadInfo(uiThread, &info) && (info.flags & GUI_INMOVESIZE) != 0)) {
+        if (GetTickCount64() > deadline) return;
+        Sleep(2);
+      }
+      auto closeAndRelease = [mainWindow, uiThread] {
+        SendMessageW(mainWindow, WM_CLOSE, 0, 0);
+        PostThreadMessageW(uiThread, WM_LBUTTONUP, 0, 0);
+      };
+      if (c.sentFromAnotherThread) {
+        closeAndRelease();
+      } else {
+        actions.Post(closeAndRelease);
+      }
+    });
+    std::thread caller([] {
+      frame_drag_app_window();
+      SetEvent(callerReturned);
+    });
+    const bool closed = PumpMessagesUntil([&] {
+      return !IsWindow(mainWindow) && WaitForSingleObject(callerReturned, 0) == WAIT_OBJECT_0;
+    });
+    caller.join();
+    closer.join();
+    PumpPendingMessages();
+    CloseHandle(callerReturned);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(returnedDuringTeardown) << "the drag's caller was still waiting";
+  }
+}
+
 // Holds a resync of the main window until a message another thread sends is
 // waiting for this thread, then lets the resync run and notes what reached
 // the window while it ran.
