@@ -18,11 +18,11 @@ Prints the package's path, then those of the test certificate and its steps.
 import argparse
 import json
 import os
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
+from package_logos import write_package_logos
 from package_manifest import ManifestError, fill
 from package_parts import PayloadError, check_payload
 from package_signing import PfxCertificate, SigningError, TestCertificate
@@ -30,7 +30,6 @@ from package_zip import write_package
 
 HERE = Path(__file__).resolve().parent
 TEMPLATE = HERE / 'AppxManifest.xml.in'
-DRAW_ASSETS = HERE.parent / 'scripts' / 'make_icon.py'
 ASSETS_FOLDER = 'Assets'
 EXECUTABLE = 'orvat.exe'
 TEST_CER = 'Orvat-test.cer'
@@ -54,8 +53,7 @@ def folder_files(root):
 
 
 def draw_assets(directory):
-    subprocess.run([sys.executable, str(DRAW_ASSETS), '--package-assets', str(directory)],
-                   check=True, stdout=subprocess.DEVNULL)
+    write_package_logos(directory)
     return {f'{ASSETS_FOLDER}/{path}': file for path, file in folder_files(directory).items()}
 
 
@@ -117,8 +115,7 @@ def main():
     args = parser.parse_args()
     try:
         written = make_package(args)
-    except (PayloadError, ManifestError, SigningError, OSError,
-            subprocess.CalledProcessError) as error:
+    except (PayloadError, ManifestError, SigningError, OSError) as error:
         print(f'make_package: {error}', file=sys.stderr)
         return 1
     print('\n'.join(map(str, written)))

@@ -9,19 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 
-build=${ORVAT_BUILD_DIR:-build/mingw}
-if [ -z "${ORVAT_BUILD_DIR:-}" ]; then
-  cmake --preset mingw >/dev/null
-else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+source scripts/configure.sh
 cmake --build "$build" --target benchmarks
 
 source tests/harness/wine-env
 # A prefix of its own (the tests' settings: null display driver, 96 DPI), so
 # that a test run in the same tree is neither disturbed nor disturbing.
-prefix=$PWD/$build/bench-prefix
+prefix=$build/bench-prefix
 tests/harness/wine-prefix up "$prefix"
 trap 'tests/harness/wine-prefix down "$prefix"' EXIT
 export WINEPREFIX=$prefix

@@ -18,13 +18,6 @@ done
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh package
 
-if [ -z "${ORVAT_BUILD_DIR:-}" ]; then
-  build=build/mingw
-  cmake --preset mingw >/dev/null
-else
-  build=$ORVAT_BUILD_DIR
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+source scripts/configure.sh
 # dist/ and what it holds are built first; the packer prints what it wrote.
 cmake --build "$build" --target msix

@@ -15,7 +15,6 @@
 # then inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 bash scripts/setup.sh run
 
 share=()
@@ -35,20 +34,9 @@ while [ $# -gt 0 ]; do
 done
 set -- ${arguments[@]+"${arguments[@]}"}
 
-if [ -z "${ORVAT_BUILD_DIR:-}" ]; then
-  build=build/mingw
-  dist=dist
-  cmake --preset mingw >/dev/null
-  cmake --build --preset mingw
-else
-  build=$ORVAT_BUILD_DIR
-  dist=$build/dist
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build"
-fi
-build=$root/$build
-dist=$root/$dist
+source scripts/configure.sh
+# What dist/ holds and nothing more: the tests and benchmarks are test.sh's.
+cmake --build "$build" --target dist
 out=$build/run
 mkdir -p "$out"
 

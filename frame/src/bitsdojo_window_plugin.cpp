@@ -52,7 +52,7 @@ void BitsdojoWindowPlugin::OnMethodCall(const flutter::MethodCall& call,
     return;
   }
   // A drag asked for while a move loop runs joins that loop and returns at
-  // once; its answer waits for the loop's end, behind the drag that started it.
+  // once; its answer waits until that loop has ended.
   const bool joins_running_loop = MoveLoopRunning();
   // Otherwise returns once the move loop has ended, so the answer follows the drag.
   const bool dragged = SavedFrameApiTable()->drag->frame_drag_app_window();

@@ -12,12 +12,14 @@ void FrameState::Reset() noexcept {
   mainWindow.store(nullptr, kRelaxed);
   contentView = nullptr;
   creationHook.reset();
+  sentMessageHook.reset();
   started = 0;
   dpiApiAvailable = 0;
   getDpiForWindow = DefaultDpiForWindow;
   minimizing = 0;
   moveLoopRunning = 0;
-  moveLoopForAnotherThread = 0;
+  mainWindowGoing = 0;
+  frameCommandSent = 0;
   syncPending = 0;
   inSizeMove = 0;
   dpiChangedInSizeMove = 0;

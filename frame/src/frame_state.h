@@ -31,13 +31,15 @@ struct FrameState {
   std::atomic<HWND> mainWindow{nullptr};
   HWND contentView = nullptr;
   orvat::UniqueHook creationHook;
+  orvat::UniqueHook sentMessageHook;  // tells sent window commands from posted ones
   int32_t started = 0;
   int32_t dpiApiAvailable = 0;
   DpiForWindowFn getDpiForWindow = DefaultDpiForWindow;
   int32_t minimizing = 0;
-  int32_t moveLoopRunning = 0;           // a move or size loop runs on the main window
-  int32_t moveLoopForAnotherThread = 0;  // ...started by a send from another thread
-  int32_t syncPending = 0;               // a resync waits for the end of a burst of commands
+  int32_t moveLoopRunning = 0;   // a move or size loop runs on the main window
+  int32_t mainWindowGoing = 0;   // past its WM_DESTROY: nobody is made to wait for a loop
+  int32_t frameCommandSent = 0;  // the window command reaching the window was sent
+  int32_t syncPending = 0;       // a resync waits for the end of a burst of commands
   int32_t inSizeMove = 0;
   int32_t dpiChangedInSizeMove = 0;
   // Logical pixels; a pair is in force only while both are non-zero.

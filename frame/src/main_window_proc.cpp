@@ -9,12 +9,14 @@
 
 #include "base/dpi_scale.h"
 #include "base/owned_handles.h"
+#include "drag_request.h"
 #include "frame/frame_command.h"
 #include "frame_command_decode.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "move_loop.h"
 #include "process_heap_block.h"
+#include "sent_command_watch.h"
 #include "size_limits.h"
 #include "size_move_state.h"
 #include "window_centring.h"
@@ -26,6 +28,8 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 void MarkMainWindow(HWND window) noexcept {
   frameState.mainWindow.store(window, kRelaxed);
+  frameState.mainWindowGoing = 0;
+  WatchSentFrameCommands();
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
   SetWindowLongPtrW(window, GWL_STYLE, style | WS_CLIPCHILDREN);
   SetPropW(window, kFrameWindowProperty, reinterpret_cast<HANDLE>(1));
@@ -96,11 +100,12 @@ void OnSizeMoveEvent(SizeMoveEvent event) noexcept {
   frameState.dpiChangedInSizeMove = step.next.dpiChangedInSizeMove;
 }
 
-// Another window command waits in the queue behind the one being handled.
-bool FrameCommandQueued(HWND window) noexcept {
-  MSG next;
-  return PeekMessageW(&next, window, WM_FRAME_COMMAND, WM_FRAME_COMMAND,
-                      PM_NOREMOVE | PM_NOYIELD) != 0;
+// Something posted waits in the thread's queue, perhaps more window
+// commands. Only the queue's state is read: a peek would also deliver what
+// other threads send, and a close or a whole move loop would run inside the
+// command being handled.
+bool PostedMessageQueued() noexcept {
+  return (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) != 0;
 }
 
 UINT DeferredResyncMessage() noexcept {
@@ -108,19 +113,18 @@ UINT DeferredResyncMessage() noexcept {
   return message;
 }
 
-// A resync is two forced view resizes. One asked for with more window
-// commands queued behind it waits for the end of the queue, where it sees
-// the final size; the ones asked for meanwhile join it, so a burst of
-// commands gets one resync however often it asks. Alone, it runs at once.
-void RequestResync(HWND window) noexcept {
-  // Another thread that sends waits for the view; nothing queues behind it.
-  const bool sender_waits = InSendMessage() != FALSE;
+// A resync is two forced view resizes. One that was posted with more
+// messages queued behind it waits for the end of the queue, where it sees
+// the final size; the posted ones asked for meanwhile join it, so a burst of
+// commands gets one resync however often it asks. Alone, or sent (from any
+// thread: its sender reads the view once the send returns), it runs at once.
+void RequestResync(HWND window, bool sent) noexcept {
   // A deferred resync is still queued, so it stands behind this request and
   // serves it too; the queue need not be asked again.
-  if (frameState.syncPending != 0 && !sender_waits) {
+  if (frameState.syncPending != 0 && !sent) {
     return;
   }
-  if (sender_waits || !FrameCommandQueued(window)) {
+  if (sent || !PostedMessageQueued()) {
     frameState.syncPending = 0;
     SyncContentViewSize();
     return;
@@ -140,6 +144,7 @@ void CarryOutDeferredResync() noexcept {
 }
 
 void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
+  const bool sent = TakeFrameCommandSent() || InSendMessage() != FALSE;
   const DecodedFrameCommand command = DecodeFrameCommand(code, lParam, ProcessHeapBlockSize);
   switch (command.action) {
     // The blocks are the window's once a command is carried out.
@@ -156,7 +161,7 @@ void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
       break;
     }
     case FrameCommandAction::kSyncContent:
-      RequestResync(window);
+      RequestResync(window, sent);
       break;
     case FrameCommandAction::kIgnore:
       break;
@@ -200,12 +205,18 @@ LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, L
       CarryOutFrameCommand(window, wParam, lParam);
       break;
     case WM_DESTROY:
-      // Whoever waits for a drag is answered while the engine still listens.
+      // Whoever waits for a drag is answered while the engine still listens,
+      // and before its teardown waits for their threads.
+      ReleaseDragStarters();
       ReleaseMoveLoopCallers();
       break;
   }
   if (message == MoveLoopEndedMessage()) {
-    RunMoveLoopCompletions(wParam);
+    RunEndedMoveLoopCompletions();
+    return 0;
+  }
+  if (message == DragRequestMessage()) {
+    CarryOutDragRequest(window, wParam);
     return 0;
   }
   if (message == DeferredResyncMessage()) {

@@ -2,9 +2,8 @@
 
 #include <commctrl.h>
 
-#include <condition_variable>
+#include <cstdint>
 #include <deque>
-#include <mutex>
 #include <utility>
 
 #include "frame_state.h"
@@ -13,102 +12,31 @@ namespace {
 
 constexpr wchar_t kMoveLoopEndedMessageName[] = L"OrvatFrameMoveLoopEnded";
 
-// What waits for the running loop's end, in the order it joined. UI thread.
-std::deque<std::function<void()>>& Completions() {
-  static std::deque<std::function<void()>> completions;
-  return completions;
-}
-
-// Callers on other threads wait by ticket; tickets complete in order.
-struct Tickets {
-  std::mutex mutex;
-  std::condition_variable completed;
-  LRESULT issued = 0;
-  LRESULT done = 0;
+// A completion waits for the loop it joined, by number: the answers of an
+// ended loop may still be queued when the next loop starts.
+struct Completion {
+  uint64_t loop;
+  std::function<void()> run;
 };
 
-Tickets& JoinTickets() {
-  static Tickets tickets;
-  return tickets;
+// UI thread only.
+struct MoveLoops {
+  std::deque<Completion> completions;  // in the order they joined
+  uint64_t started = 0;                // the running loop is the last one started
+  uint64_t ended = 0;
+};
+
+MoveLoops& Loops() {
+  static MoveLoops loops;
+  return loops;
 }
 
-LRESULT IssueTicket() {
-  Tickets& tickets = JoinTickets();
-  std::lock_guard<std::mutex> lock(tickets.mutex);
-  return ++tickets.issued;
-}
-
-void CompleteTicket(LRESULT ticket) {
-  Tickets& tickets = JoinTickets();
-  {
-    std::lock_guard<std::mutex> lock(tickets.mutex);
-    if (ticket > tickets.done) {
-      tickets.done = ticket;
-    }
-  }
-  tickets.completed.notify_all();
-}
-
-// Sent by SendMessage from another thread, which waits for the result.
-bool SentByAnotherThread() noexcept { return (InSendMessageEx(nullptr) & ISMEX_SEND) != 0; }
-
-}  // namespace
-
-bool MoveLoopRunning() noexcept { return frameState.moveLoopRunning != 0; }
-
-bool StartsSizeMoveLoop(WPARAM command) noexcept {
-  const WPARAM kind = command & 0xFFF0;
-  return kind == SC_MOVE || kind == SC_SIZE;
-}
-
-LRESULT RunOrJoinSizeMoveLoop(HWND window, WPARAM command, LPARAM lParam) noexcept {
-  if (MoveLoopRunning()) {
-    // A caller on this thread is answered by whoever called it (see
-    // AfterMoveLoop); one on another thread waits for its ticket.
-    if (!SentByAnotherThread()) {
-      return 0;
-    }
-    try {
-      const LRESULT ticket = IssueTicket();
-      AfterMoveLoop([ticket] { CompleteTicket(ticket); });
-      return ticket;
-    } catch (...) {
-      return 0;  // out of memory: the caller goes on at once
-    }
-  }
-  frameState.moveLoopRunning = 1;
-  frameState.moveLoopForAnotherThread = SentByAnotherThread() ? 1 : 0;
-  const LRESULT result = DefSubclassProc(window, WM_SYSCOMMAND, command, lParam);
-  frameState.moveLoopRunning = 0;
-  frameState.moveLoopForAnotherThread = 0;
-  // Posted, not run here: whoever started the loop is answered first, when
-  // this call has returned to it.
-  // It carries how many joined this loop: a loop that starts before the
-  // message arrives queues its own behind them.
-  if (!Completions().empty()) {
-    PostMessageW(window, MoveLoopEndedMessage(), Completions().size(), 0);
-  }
-  return result;
-}
-
-void ReleaseMoveLoopCallers() noexcept {
-  RunMoveLoopCompletions(kAllMoveLoopCompletions);
-  // The caller on another thread that started the loop gets its answer now:
-  // it may be the very thread that the window's teardown waits for.
-  if (MoveLoopRunning() && frameState.moveLoopForAnotherThread != 0) {
-    frameState.moveLoopForAnotherThread = 0;
-    ReplyMessage(0);
-  }
-}
-
-void AfterMoveLoop(std::function<void()> completion) {
-  Completions().push_back(std::move(completion));
-}
-
-void RunMoveLoopCompletions(size_t count) noexcept {
-  std::deque<std::function<void()>>& completions = Completions();
-  for (; count > 0 && !completions.empty(); --count) {
-    std::function<void()> next = std::move(completions.front());
+// Runs the first completions while `due` holds for them.
+template <typename Due>
+void RunCompletionsWhile(Due due) noexcept {
+  std::deque<Completion>& completions = Loops().completions;
+  while (!completions.empty() && due(completions.front())) {
+    std::function<void()> next = std::move(completions.front().run);
     completions.pop_front();
     try {
       next();
@@ -118,13 +46,66 @@ void RunMoveLoopCompletions(size_t count) noexcept {
   }
 }
 
+bool EndedCompletionsWait() noexcept {
+  const MoveLoops& loops = Loops();
+  return !loops.completions.empty() && loops.completions.front().loop <= loops.ended;
+}
+
+// Whoever started the loop is answered when this call has returned to it;
+// the joiners come after, from a posted message. If nothing can be posted
+// (a full queue, a window already gone), they are answered now, not never.
+void AnswerJoinersOfTheEndedLoop(HWND window) noexcept {
+  if (EndedCompletionsWait() && PostMessageW(window, MoveLoopEndedMessage(), 0, 0) == FALSE) {
+    RunEndedMoveLoopCompletions();
+  }
+}
+
+}  // namespace
+
+bool MoveLoopRunning() noexcept { return frameState.moveLoopRunning != 0; }
+
+bool MainWindowGoing() noexcept { return frameState.mainWindowGoing != 0; }
+
+bool StartsSizeMoveLoop(WPARAM command) noexcept {
+  const WPARAM kind = command & 0xFFF0;
+  return kind == SC_MOVE || kind == SC_SIZE;
+}
+
+LRESULT RunOrJoinSizeMoveLoop(HWND window, WPARAM command, LPARAM lParam) noexcept {
+  if (MoveLoopRunning()) {
+    return 0;  // a caller who waits has said so with AfterMoveLoop
+  }
+  // Answers still queued from an ended loop must not wait for this one.
+  RunEndedMoveLoopCompletions();
+  MoveLoops& loops = Loops();
+  ++loops.started;
+  frameState.moveLoopRunning = 1;
+  const LRESULT result = DefSubclassProc(window, WM_SYSCOMMAND, command, lParam);
+  frameState.moveLoopRunning = 0;
+  loops.ended = loops.started;
+  AnswerJoinersOfTheEndedLoop(window);
+  return result;
+}
+
+void AfterMoveLoop(std::function<void()> completion) {
+  if (!MoveLoopRunning() || MainWindowGoing()) {
+    completion();
+    return;
+  }
+  Loops().completions.push_back({Loops().started, std::move(completion)});
+}
+
 UINT MoveLoopEndedMessage() noexcept {
   static const UINT message = RegisterWindowMessageW(kMoveLoopEndedMessageName);
   return message;
 }
 
-void WaitForJoinedMoveLoop(LRESULT ticket) noexcept {
-  Tickets& tickets = JoinTickets();
-  std::unique_lock<std::mutex> lock(tickets.mutex);
-  tickets.completed.wait(lock, [&] { return tickets.done >= ticket; });
+void RunEndedMoveLoopCompletions() noexcept {
+  const uint64_t ended = Loops().ended;
+  RunCompletionsWhile([ended](const Completion& next) { return next.loop <= ended; });
+}
+
+void ReleaseMoveLoopCallers() noexcept {
+  frameState.mainWindowGoing = 1;
+  RunCompletionsWhile([](const Completion&) { return true; });
 }

@@ -6,11 +6,55 @@
 
 namespace {
 
+constexpr wchar_t kQueueEndMarkName[] = L"OrvatMessageLoopQueueEnd";
+
+// At most this many messages are delivered after the quit was asked for:
+// the bound where the mark is lost (not posted, or taken by a nested loop)
+// and a message keeps posting itself.
+constexpr int kMostMessagesDeliveredAfterQuit = 10000;
+
 // The UI thread's own: only the thread that runs the loop asks for its end.
 thread_local std::optional<int> requested_exit_code;
 
 std::optional<int> TakeRequestedExit() {
   std::optional<int> exit_code = requested_exit_code;
+  requested_exit_code.reset();
+  return exit_code;
+}
+
+UINT QueueEndMark() {
+  static const UINT message = RegisterWindowMessageW(kQueueEndMarkName);
+  return message;
+}
+
+void Deliver(const MSG& message) {
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+// Delivers the posted messages that were queued when the quit was asked for,
+// as the quit message would have waited for them, then takes the quit
+// message if it is still there. A mark posted now stands behind them; what
+// is posted after it, even by these messages' own handlers, is left, so a
+// message that keeps posting itself cannot hold the loop. Never waits.
+void DeliverWhatWasQueued() {
+  PostThreadMessageW(GetCurrentThreadId(), QueueEndMark(), 0, 0);
+  int budget = kMostMessagesDeliveredAfterQuit;
+  MSG message;
+  while (budget-- > 0 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      return;
+    }
+    if (message.hwnd == nullptr && message.message == QueueEndMark()) {
+      break;
+    }
+    Deliver(message);
+  }
+  PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+int EndLoop(int exit_code) {
+  DeliverWhatWasQueued();
   requested_exit_code.reset();
   return exit_code;
 }
@@ -35,14 +79,13 @@ int RunMessageLoop() {
         requested_exit_code.reset();
         return static_cast<int>(message.wParam);
       }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+      Deliver(message);
       if (std::optional<int> exit_code = TakeRequestedExit()) {
-        return *exit_code;
+        return EndLoop(*exit_code);
       }
     }
     if (std::optional<int> exit_code = TakeRequestedExit()) {
-      return *exit_code;
+      return EndLoop(*exit_code);
     }
     MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }

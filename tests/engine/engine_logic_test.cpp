@@ -113,6 +113,31 @@ TEST(FormatRecord, OneLinePerEntryKeepingEmptyEntries) {
   EXPECT_EQ(FormatRecord({"A", "", "A"}), "A\n\nA\n");
 }
 
+// The records of messages keep the latest entries in order, never more.
+TEST(RecentEntries, KeepsTheLatestInOrderUpToItsCapacity) {
+  struct Case {
+    size_t capacity;
+    std::vector<std::string> added;
+    std::string text;
+  };
+  const Case cases[] = {
+      {3, {}, ""},
+      {3, {"a", "b"}, "a\nb\n"},
+      {3, {"a", "b", "c"}, "a\nb\nc\n"},
+      {3, {"a", "b", "c", "d"}, "b\nc\nd\n"},
+      {3, {"a", "b", "c", "d", "e", "f", "g"}, "e\nf\ng\n"},
+      {1, {"a", "", "c"}, "c\n"},
+      {3, {"a", "", "c"}, "a\n\nc\n"},
+      {0, {"a"}, ""},
+  };
+  for (const Case& c : cases) {
+    RecentEntries record(c.capacity);
+    for (const std::string& entry : c.added) record.Add(entry);
+    EXPECT_EQ(record.Text(), c.text) << "capacity " << c.capacity << ", "
+                                     << testing::PrintToString(c.added);
+  }
+}
+
 TEST(CopyToCallerBuffer, CopiesWhatFitsAndAlwaysReportsTheFullLength) {
   struct Case {
     size_t capacity;

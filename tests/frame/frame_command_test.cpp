@@ -1,6 +1,10 @@
 // WM_FRAME_COMMAND: what each code does to the window, that request blocks
 // are freed once a command is carried out and only then, and that blocks from
 // anywhere else, even from another process, are left alone.
+//
+// Whether a block was freed is read from a record of the frees, never from
+// the heap: the heap may hand a freed address out again at once, and then it
+// is a live block once more.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +13,7 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,13 +21,53 @@
 #include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
+#include "import_patch.h"
 #include "test_windows.h"
 
 namespace {
 
 HANDLE Heap() { return GetProcessHeap(); }
 
-bool IsLiveBlock(const void* block) { return HeapValidate(Heap(), 0, block) != FALSE; }
+// Records every HeapFree that this program's own code makes (the frame
+// controller is linked into it) while alive, and passes each on.
+class FreeRecorder {
+ public:
+  FreeRecorder() : patch_(GetModuleHandleW(nullptr), "kernel32.dll", "HeapFree",
+                          reinterpret_cast<void*>(&RecordFree)) {
+    original_ = OriginalOf<HeapFreeFn>(patch_);
+    active_ = this;
+  }
+  ~FreeRecorder() { active_ = nullptr; }
+  FreeRecorder(const FreeRecorder&) = delete;
+  FreeRecorder& operator=(const FreeRecorder&) = delete;
+
+  bool watching() const { return patch_.active(); }
+  // How often `block` was handed to HeapFree of the default heap.
+  int TimesFreed(const void* block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int times = 0;
+    for (const void* freed : freed_) times += freed == block;
+    return times;
+  }
+
+ private:
+  using HeapFreeFn = BOOL(WINAPI*)(HANDLE, DWORD, LPVOID);
+
+  static BOOL WINAPI RecordFree(HANDLE heap, DWORD flags, LPVOID block) {
+    FreeRecorder* recorder = active_;
+    if (recorder != nullptr && heap == GetProcessHeap()) {
+      std::lock_guard<std::mutex> lock(recorder->mutex_);
+      recorder->freed_.push_back(block);
+    }
+    return original_(heap, flags, block);
+  }
+
+  static inline std::atomic<FreeRecorder*> active_{nullptr};
+  static inline HeapFreeFn original_ = nullptr;
+  ImportPatch patch_;
+  std::mutex mutex_;
+  std::vector<const void*> freed_;
+};
 
 FramePositionRequest* NewPositionRequest(int x, int y, int width, int height, UINT flags) {
   auto* request =
@@ -82,7 +127,15 @@ ExpectedMessage PassedOn(WPARAM code, const void* lParam) {
   return {Seen::kMainProc, WM_FRAME_COMMAND, kParams, code, reinterpret_cast<LPARAM>(lParam)};
 }
 
-using FrameCommandTest = FrameWindowTest;
+class FrameCommandTest : public FrameWindowTest {
+ protected:
+  void SetUp() override {
+    FrameWindowTest::SetUp();
+    ASSERT_TRUE(frees_.watching()) << "HeapFree is not imported by name";
+  }
+
+  FreeRecorder frees_;
+};
 
 // Whether `upper` comes before `lower` in the z-order of top-level windows.
 bool IsAbove(HWND upper, HWND lower) {
@@ -107,8 +160,7 @@ TEST_F(FrameCommandTest, SetPositionWithoutFlagsMovesResizesRaisesAndActivates) 
 
   const FramePositionRequest* request = NewPositionRequest(100, 120, 640, 480, 0);
   EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SET_POSITION, request), kMainOwnResult);
-  // Before anything else allocates and could be handed the freed block.
-  EXPECT_FALSE(IsLiveBlock(request)) << "freed once carried out";
+  EXPECT_EQ(frees_.TimesFreed(request), 1) << "freed once carried out";
 
   EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{100, 120, 740, 600}));
   EXPECT_TRUE(IsAbove(mainWindow, other)) << "raised above the test's other window";
@@ -135,7 +187,7 @@ TEST_F(FrameCommandTest, SetPositionShowsTheHiddenWindowWhenAsked) {
   PumpPendingMessages();
   EXPECT_TRUE(IsWindowVisible(mainWindow));
   EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{40, 50, 340, 250}));
-  EXPECT_FALSE(IsLiveBlock(request));
+  EXPECT_EQ(frees_.TimesFreed(request), 1);
 }
 
 TEST_F(FrameCommandTest, SetTitleRetitlesAndFreesTextAndRequest) {
@@ -145,8 +197,8 @@ TEST_F(FrameCommandTest, SetTitleRetitlesAndFreesTextAndRequest) {
   const FrameTitleRequest* request = NewTitleRequest(title);
   EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SET_TITLE, request), kMainOwnResult);
   EXPECT_EQ(TitleOf(mainWindow), L"Orvat \u00e9\u65e5 \U0001F600");
-  EXPECT_FALSE(IsLiveBlock(title));
-  EXPECT_FALSE(IsLiveBlock(request));
+  EXPECT_EQ(frees_.TimesFreed(title), 1);
+  EXPECT_EQ(frees_.TimesFreed(request), 1);
   const ExpectedSequence kRetitledThenPassedOn = {
       {Seen::kMainProc, WM_SETTEXT},
       PassedOn(FRAME_CMD_SET_TITLE, request),
@@ -192,8 +244,7 @@ TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
   for (int i = 0; i < 50; ++i) post(FRAME_CMD_SYNC_CONTENT, nullptr);
   PumpPendingMessages();
 
-  // Checked before anything else allocates and could be handed the freed block.
-  EXPECT_FALSE(IsLiveBlock(request));
+  EXPECT_EQ(frees_.TimesFreed(request), 1);
 
   RECT client;
   GetClientRect(mainWindow, &client);
@@ -248,13 +299,17 @@ TEST_F(FrameCommandTest, OtherCodesDoNothingAndFreeNothing) {
   const HWND mainWindow = CreateMainWindow();
   const RECT before = RectOf(mainWindow);
   const WPARAM codes[] = {0, 4, 0x7FFE, 0xFFFF, 0x100000001ull, static_cast<WPARAM>(-1)};
+  std::vector<FramePositionRequest*> requests;
   for (WPARAM code : codes) {
     FramePositionRequest* request = NewPositionRequest(1, 2, 300, 300, 0);
+    requests.push_back(request);  // freed at the end, so no two share an address
     Recorder().Flush();
     EXPECT_EQ(SendCommand(mainWindow, code, request), kMainOwnResult) << "code " << code;
     EXPECT_TRUE(SequenceIs({PassedOn(code, request)})) << "code " << code;
     EXPECT_TRUE(SameRect(RectOf(mainWindow), before)) << "code " << code;
-    EXPECT_TRUE(IsLiveBlock(request)) << "the sender's block stays the sender's, code " << code;
+    EXPECT_EQ(frees_.TimesFreed(request), 0) << "the sender's block stays the sender's, code " << code;
+  }
+  for (FramePositionRequest* request : requests) {
     HeapFree(Heap(), 0, request);
   }
 }
@@ -313,9 +368,9 @@ TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
     EXPECT_TRUE(SameRect(RectOf(mainWindow), before)) << c.what;
     EXPECT_EQ(TitleOf(mainWindow), L"Orvat") << c.what;
     for (const void* block : ownBlocks) {
-      EXPECT_TRUE(IsLiveBlock(block)) << c.what;
+      EXPECT_EQ(frees_.TimesFreed(block), 0) << c.what;
     }
-    EXPECT_TRUE(HeapValidate(privateHeap, 0, privateRequest)) << c.what;
+    EXPECT_EQ(frees_.TimesFreed(privateRequest), 0) << c.what;
   }
   for (const void* block : ownBlocks) {
     HeapFree(Heap(), 0, const_cast<void*>(block));
@@ -426,9 +481,9 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   const RECT moved = RectOf(mainWindow);
   EXPECT_EQ(moved.left, 33);
   EXPECT_EQ(moved.top, 44);
-  EXPECT_FALSE(IsLiveBlock(genuine)) << "the genuine request was carried out and freed";
-  EXPECT_TRUE(IsLiveBlock(wide));
-  EXPECT_TRUE(IsLiveBlock(titleNotABlock));
+  EXPECT_EQ(frees_.TimesFreed(genuine), 1) << "the genuine request was carried out and freed";
+  EXPECT_EQ(frees_.TimesFreed(wide), 0);
+  EXPECT_EQ(frees_.TimesFreed(titleNotABlock), 0);
   EXPECT_TRUE(HeapValidate(Heap(), 0, nullptr)) << "the heap as a whole is sound";
   HeapFree(Heap(), 0, wide);
   HeapFree(Heap(), 0, titleNotABlock);

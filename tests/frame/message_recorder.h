@@ -56,6 +56,7 @@ struct Watched {
 // Pseudo-messages for Mark(): values no window message uses here.
 enum MarkerMessage : UINT {
   kMarkDragReturned = 0x10001,
+  kMarkSyncReturned = 0x10002,
 };
 
 class MessageRecorder {

@@ -1,6 +1,7 @@
 // orvat.exe when things end or re-enter at the wrong moment: a close while a
-// drag's move loop runs, a second drag during the first, a resync while
-// minimised, a flood of commands from another process before a close. The
+// drag's move loop runs, however it arrives, a second drag during the first,
+// a drag that a plugin's delegate answers itself, a resync while minimised, a
+// flood of commands from another process before a close. The
 // stand-in engine ends the process with a "flutter_windows:" line if the host
 // touches anything it has destroyed, so a clean exit 0 means none did.
 #include <windows.h>
@@ -21,8 +22,9 @@ constexpr DWORD kRunTimeoutMs = 40000;
 
 const std::string kSuccessWithNull = HexOf(std::string("\x00\x00", 2));
 
-ProcessOutcome RunScenario(const std::wstring& arguments) {
-  return RunProcess(e2e::Testbed(L"lifetimes"), arguments, kRunTimeoutMs);
+ProcessOutcome RunScenario(const std::wstring& arguments,
+                           const std::wstring& testbed = L"lifetimes") {
+  return RunProcess(e2e::Testbed(testbed), arguments, kRunTimeoutMs);
 }
 
 void ExpectCleanExit(const ProcessOutcome& outcome) {
@@ -46,12 +48,16 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
     const wchar_t* scenario;
     const char* result_key;
     std::string result;  // how the drag's caller was answered
+    bool closer_reports;  // another process closes, and says when it was answered
   };
   const Case cases[] = {
       // The engine is gone when the loop ends: the app's send is cancelled,
       // and the plugin's late answer is dropped.
-      {L"close-during-channel-drag", "DRAG", "cancelled "},
-      {L"close-during-table-drag", "TABLE_DRAG", "1"},
+      {L"close-during-channel-drag", "DRAG", "cancelled ", false},
+      {L"sent-close-during-channel-drag", "DRAG", "cancelled ", false},
+      {L"close-during-table-drag", "TABLE_DRAG", "1", false},
+      {L"sent-close-during-table-drag", "TABLE_DRAG", "1", false},
+      {L"foreign-close-during-table-drag", "TABLE_DRAG", "1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.scenario, c.scenario + wcslen(c.scenario)));
@@ -60,6 +66,14 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
     ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
     ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the drag's loop never ran";
     EXPECT_EQ(e2e::ReportedOnce(outcome.out, c.result_key), c.result);
+    if (c.closer_reports) {
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CLOSE_ANSWERED"), "1");
+    }
+    if (std::string(c.result_key) == "TABLE_DRAG") {
+      // Answered by the host as the window went, while the engine's teardown
+      // waited for the app's thread; not by the end of that wait.
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "WINDOW_STILL_THERE_WHEN_DRAG_RETURNED"), "1");
+    }
     std::cout << "close to exit: " << CloseToExitMs(outcome) << " ms\n";
   }
 }
@@ -85,6 +99,14 @@ TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
   EXPECT_NE(answers[1].find(HexOf("second")), std::string::npos) << answers[1];
   // ...and the table's caller, who asked last, after both.
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERS_WHEN_TABLE_RETURNED"), "2");
+}
+
+TEST(ADelegateThatAnswersTheMoveItself, DoesNotLeaveATableDragWaiting) {
+  const ProcessOutcome outcome =
+      RunScenario(L"table-drag-past-a-delegate", L"lifetimes_move_answered");
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG_RETURNED"), "1");
 }
 
 TEST(ResyncWhileMinimised, KeepsTheViewsSizeUntilTheWindowIsRestored) {

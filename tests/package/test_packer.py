@@ -25,7 +25,7 @@ from package_parts import PayloadError, check_payload, zip_name  # noqa: E402
 from package_zip import content_types_xml, write_package  # noqa: E402
 
 MAKE_PACKAGE = PACKAGING / 'make_package.py'
-DRAW_LOGOS = HERE.parent.parent / 'scripts' / 'make_icon.py'
+DRAW_LOGOS = PACKAGING / 'package_logos.py'
 CHECKER = HERE / 'check_package.py'
 VALUES = {'PACKAGE_NAME': 'Orvat.Desktop', 'VERSION': '1.2.3.4', 'DISPLAY_NAME': 'Orvat',
           'PUBLISHER_DISPLAY_NAME': 'Orvat', 'DESCRIPTION': 'Orvat for Windows',
@@ -142,7 +142,7 @@ class Logos(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             runs = [Path(scratch) / str(n) for n in range(2)]
             for folder in runs:
-                subprocess.run([sys.executable, str(DRAW_LOGOS), '--package-assets', str(folder)],
+                subprocess.run([sys.executable, str(DRAW_LOGOS), str(folder)],
                                check=True, capture_output=True)
             names = sorted(p.name for p in runs[0].iterdir())
             self.assertEqual(len(names), 4)

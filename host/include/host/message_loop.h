@@ -10,6 +10,10 @@ void RequestQuit(int exit_code);
 
 // Dispatches this thread's messages, posted and sent, until the quit message
 // arrives or a quit was requested; returns the exit code that came with it.
+// Posted messages already queued when the quit was requested (a plugin's own
+// window messages during teardown, say) are delivered first, as the quit
+// message waits for them; what is posted after that is not, and the loop
+// never waits for more.
 int RunMessageLoop();
 
 #endif  // ORVAT_HOST_MESSAGE_LOOP_H_

@@ -34,10 +34,11 @@ extern "C" {
 #define ORVAT_QUERY_FONT_RELOADS "font-reloads"
 #define ORVAT_QUERY_REGISTRAR_HANDLES "registrar-handles"
 /* The app's messages as the host answered them, in that order: the channel,
- * a space and the message's bytes in hex. */
+ * a space and the message's bytes in hex. The latest 64 only, so that a long
+ * run does not grow with every message. */
 #define ORVAT_QUERY_ANSWERS "answers"
 /* The app's messages as they reached a handler of the host, in that order,
- * in the same form. */
+ * in the same form; the latest 64 as well. */
 #define ORVAT_QUERY_DELIVERED "delivered"
 /* The engine's creation properties exactly as the embedding passed them,
  * before the engine resolved or defaulted any: one "<field> <value>" line per

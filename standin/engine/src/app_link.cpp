@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "text_record.h"
-
 namespace orvat::standin {
 namespace {
 
@@ -102,7 +100,7 @@ std::optional<WindowTask> AppLink::TakeTask() {
 
 uint64_t AppLink::AwaitResponse(std::shared_ptr<AppMessage> message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  delivered_.push_back(message->channel + " " + HexOfBytes(message->data));
+  delivered_.Add(message->channel + " " + HexOfBytes(message->data));
   const uint64_t id = next_response_id_++;
   awaiting_response_.emplace(id, std::move(message));
   return id;
@@ -124,7 +122,7 @@ AppLink::ResponseOutcome AppLink::Respond(uint64_t response_id, const uint8_t* d
                                                         : ResponseOutcome::kStale;
   }
   AppMessage& message = *found->second;
-  answers_.push_back(message.channel + " " + HexOfBytes(message.data));
+  answers_.Add(message.channel + " " + HexOfBytes(message.data));
   message.reply = CopyBytes(data, size);
   message.status = ORVAT_SEND_REPLIED;
   message.done = true;
@@ -263,8 +261,8 @@ std::string AppLink::Query(const std::string& what) {
   if (what == ORVAT_QUERY_HANDLER_ORDER) return FormatRecord(handler_order_);
   if (what == ORVAT_QUERY_FONT_RELOADS) return FormatRecord({std::to_string(font_reloads_)});
   if (what == ORVAT_QUERY_REGISTRAR_HANDLES) return FormatRecord(registrar_handles_);
-  if (what == ORVAT_QUERY_ANSWERS) return FormatRecord(answers_);
-  if (what == ORVAT_QUERY_DELIVERED) return FormatRecord(delivered_);
+  if (what == ORVAT_QUERY_ANSWERS) return answers_.Text();
+  if (what == ORVAT_QUERY_DELIVERED) return delivered_.Text();
   if (what == ORVAT_QUERY_ENGINE_PROPERTIES) return FormatRecord(engine_properties_);
   return std::string();
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "orvat_app.h"
+#include "text_record.h"
 
 namespace orvat::standin {
 
@@ -46,6 +47,10 @@ struct WindowTask {
   bool answered = false;                    // false: the app will never answer
   Bytes answer;
 };
+
+// How many of the app's latest messages the answers and delivered records
+// keep. Tests read a few; a soak of the host sends thousands.
+inline constexpr size_t kRecentMessages = 64;
 
 // Posted to the dispatch window when tasks or a repaint are waiting.
 inline constexpr UINT kRunWindowTasksMessage = WM_APP + 0x51;
@@ -143,8 +148,8 @@ class AppLink {
   std::deque<WindowTask> tasks_;
   std::map<uint64_t, std::shared_ptr<AppMessage>> awaiting_response_;
   std::set<uint64_t> cancelled_responses_;
-  std::vector<std::string> answers_;    // the answers record
-  std::vector<std::string> delivered_;  // the delivered record
+  RecentEntries answers_{kRecentMessages};    // the answers record
+  RecentEntries delivered_{kRecentMessages};  // the delivered record
   uint64_t next_response_id_ = 1;
   std::set<uint64_t> unanswered_host_messages_;
 

@@ -28,7 +28,7 @@ struct FlutterDesktopTextureRegistrar {
   FlutterDesktopEngine* engine;
 };
 
-struct FlutterDesktopPluginRegistrar : orvat::standin::KeptStorage {
+struct FlutterDesktopPluginRegistrar : orvat::standin::HeldBackStorage {
   FlutterDesktopPluginRegistrar(FlutterDesktopEngine* owner, std::string name)
       : engine(owner), plugin_name(std::move(name)) {}
 
@@ -57,7 +57,7 @@ EngineProject ProjectFromProperties(const FlutterDesktopEngineProperties& proper
 
 }  // namespace orvat::standin
 
-struct FlutterDesktopEngine : orvat::standin::KeptStorage {
+struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
  public:
   explicit FlutterDesktopEngine(orvat::standin::EngineProject project);
   // Shuts down if that has not happened, then runs the registrars'
@@ -139,7 +139,7 @@ struct FlutterDesktopEngine : orvat::standin::KeptStorage {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-struct FlutterDesktopViewController : orvat::standin::KeptStorage {
+struct FlutterDesktopViewController : orvat::standin::HeldBackStorage {
   explicit FlutterDesktopViewController(std::unique_ptr<FlutterDesktopEngine> owned);
   ~FlutterDesktopViewController();
   std::unique_ptr<FlutterDesktopEngine> engine;

@@ -3,16 +3,25 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 
 namespace orvat::standin {
 namespace {
 
+struct HeldBlock {
+  void* start;
+  std::size_t size;
+};
+
 struct Registry {
   std::mutex mutex;
-  // Every handle ever handed out; false once destroyed.
+  // The live handles, and the destroyed ones whose storage is held back;
+  // false once destroyed.
   std::map<const void*, std::pair<HandleKind, bool>> handles;
+  std::deque<HeldBlock> held_back;  // oldest first
 };
 
 Registry& TheRegistry() {
@@ -51,6 +60,26 @@ void RetireHandle(const void* handle) {
   std::lock_guard<std::mutex> lock(registry.mutex);
   const auto found = registry.handles.find(handle);
   if (found != registry.handles.end()) found->second.second = false;
+}
+
+void HoldBack(void* block, std::size_t size) noexcept {
+  if (block == nullptr) return;
+  Registry& registry = TheRegistry();
+  HeldBlock released = {nullptr, 0};
+  {
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.held_back.push_back({block, size});
+    if (registry.held_back.size() <= kHeldBackObjects) return;
+    released = registry.held_back.front();
+    registry.held_back.pop_front();
+    const auto* start = static_cast<const char*>(released.start);
+    auto entry = registry.handles.lower_bound(start);
+    while (entry != registry.handles.end() &&
+           static_cast<const char*>(entry->first) < start + released.size) {
+      entry = entry->second.second ? std::next(entry) : registry.handles.erase(entry);
+    }
+  }
+  ::operator delete(released.start);
 }
 
 bool IsLiveHandle(const void* handle, HandleKind kind) {

@@ -3,10 +3,13 @@
 // that a real engine would not report; here it ends the process at once with
 // one line naming the call, so the test that provoked it fails loudly.
 //
-// The objects whose addresses are handles keep their storage after they are
-// destroyed (KeptStorage), so an address is never handed out twice and a
-// stale handle can't be mistaken for a newer object. That costs a few hundred
-// bytes per engine, which a test double can afford.
+// The objects whose addresses are handles are held back after they are
+// destroyed (HeldBackStorage): the storage of the latest kHeldBackObjects of
+// them is kept, so their addresses are not handed out again while a stale
+// handle to them is the likely fault, and such a handle reads as destroyed.
+// Then the oldest is given back and forgotten: a handle to it reads as never
+// handed out, still loud, unless a new object of its kind took the address.
+// A process that makes engines without end keeps a bounded amount.
 #ifndef ORVAT_STANDIN_ENGINE_HANDLE_REGISTRY_H_
 #define ORVAT_STANDIN_ENGINE_HANDLE_REGISTRY_H_
 
@@ -39,11 +42,19 @@ Handle* RequireLive(Handle* handle, HandleKind kind, const char* call) {
   return handle;
 }
 
-// Base of every object whose address is a handle: its storage is never given
-// back, so the address stays unique for the life of the process.
-struct KeptStorage {
+// How many destroyed objects' storage is held back. An engine with its
+// controller, view and a registrar per plugin makes about twenty.
+inline constexpr std::size_t kHeldBackObjects = 256;
+
+// Keeps `block` of a destroyed object, giving back the oldest one held when
+// there are more than kHeldBackObjects, and forgetting the handles inside it.
+void HoldBack(void* block, std::size_t size) noexcept;
+
+// Base of every object whose address is a handle: its storage is held back
+// after it is destroyed.
+struct HeldBackStorage {
   static void* operator new(std::size_t size) { return ::operator new(size); }
-  static void operator delete(void*) noexcept {}
+  static void operator delete(void* block, std::size_t size) noexcept { HoldBack(block, size); }
 };
 
 }  // namespace orvat::standin

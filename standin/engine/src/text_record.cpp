@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orvat::standin {
+namespace {
 
-std::string FormatRecord(const std::vector<std::string>& entries) {
+template <typename Entries>
+std::string Lines(const Entries& entries) {
   std::string text;
   for (const std::string& entry : entries) {
     text += entry;
@@ -13,6 +16,18 @@ std::string FormatRecord(const std::vector<std::string>& entries) {
   }
   return text;
 }
+
+}  // namespace
+
+std::string FormatRecord(const std::vector<std::string>& entries) { return Lines(entries); }
+
+void RecentEntries::Add(std::string entry) {
+  if (capacity_ == 0) return;
+  if (entries_.size() == capacity_) entries_.pop_front();
+  entries_.push_back(std::move(entry));
+}
+
+std::string RecentEntries::Text() const { return Lines(entries_); }
 
 std::string HexOfBytes(const std::vector<uint8_t>& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,20 @@ namespace orvat::standin {
 
 // One entry per line, each ended by '\n'; no entries gives "".
 std::string FormatRecord(const std::vector<std::string>& entries);
+
+// The latest entries of a record that grows with every message, oldest
+// first: a long run keeps `capacity` of them, not one per message.
+class RecentEntries {
+ public:
+  explicit RecentEntries(size_t capacity) : capacity_(capacity) {}
+  void Add(std::string entry);
+  // FormatRecord of the entries kept.
+  std::string Text() const;
+
+ private:
+  size_t capacity_;
+  std::deque<std::string> entries_;
+};
 
 // Lower-case hex, two digits a byte.
 std::string HexOfBytes(const std::vector<uint8_t>& bytes);

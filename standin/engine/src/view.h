@@ -20,7 +20,7 @@ inline constexpr wchar_t kEngineWindowClassName[] = L"OrvatStandinEngineWindow";
 }  // namespace orvat::standin
 
 // The view the host gets. Owned by the engine.
-struct FlutterDesktopView : orvat::standin::KeptStorage {
+struct FlutterDesktopView : orvat::standin::HeldBackStorage {
   explicit FlutterDesktopView(FlutterDesktopEngine* owner) : engine(owner) {
     orvat::standin::AdoptHandle(this, orvat::standin::HandleKind::kView);
   }

@@ -3,10 +3,12 @@
 // a line naming the call instead, so the test that provoked it fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "app_test.h"
 #include "probe_protocol.h"
+#include "process_memory.h"
 
 namespace enginetest {
 namespace {
@@ -21,6 +23,13 @@ struct Misuse {
 FlutterDesktopEngineRef DestroyedEngine() {
   FlutterDesktopEngineRef engine = MakeEngine({});
   FlutterDesktopEngineDestroy(engine);
+  return engine;
+}
+
+// An engine destroyed before `later` others were made and destroyed.
+FlutterDesktopEngineRef EngineDestroyedBefore(int later) {
+  FlutterDesktopEngineRef engine = DestroyedEngine();
+  for (int i = 0; i < later; ++i) DestroyedEngine();
   return engine;
 }
 
@@ -59,6 +68,14 @@ const Misuse kMisuses[] = {
      "FlutterDesktopEngineGetPluginRegistrar: engine .* used after it was destroyed"},
     {"font reload on a destroyed engine",
      [] { FlutterDesktopEngineReloadSystemFonts(DestroyedEngine()); },
+     "FlutterDesktopEngineReloadSystemFonts: engine"},
+    // Its storage still held back: known as destroyed.
+    {"an engine destroyed before a hundred others",
+     [] { FlutterDesktopEngineReloadSystemFonts(EngineDestroyedBefore(100)); },
+     "FlutterDesktopEngineReloadSystemFonts: engine .* used after it was destroyed"},
+    // Its storage given back and maybe reused, but by no live engine.
+    {"an engine destroyed before a thousand others",
+     [] { FlutterDesktopEngineReloadSystemFonts(EngineDestroyedBefore(1000)); },
      "FlutterDesktopEngineReloadSystemFonts: engine"},
     {"engine destroyed twice", [] { FlutterDesktopEngineDestroy(DestroyedEngine()); },
      "FlutterDesktopEngineDestroy: engine"},
@@ -107,6 +124,30 @@ TEST(StandinMisuseDeathTest, CallsWithWhatTheEngineDestroyedEndTheProcessNamingT
     SCOPED_TRACE(misuse.name);
     EXPECT_EXIT(misuse.run(), testing::ExitedWithCode(70), misuse.line);
   }
+}
+
+// Destroyed handles are caught without keeping every engine's storage: a
+// process that makes engines without end holds a bounded amount.
+TEST(StandinMisuse, EnginesMadeWithoutEndKeepNothingEach) {
+  constexpr int kWarmUp = 200;  // fills what is held back
+  constexpr int kEngines = 2000;
+  constexpr size_t kAllowedBytesPerEngine = 8;
+  const auto make_and_destroy = [] {
+    FlutterDesktopEngineRef engine = MakeEngine({});
+    for (const char* plugin : {"First", "Second", "Third"}) {
+      FlutterDesktopEngineGetPluginRegistrar(engine, plugin);
+    }
+    FlutterDesktopEngineDestroy(engine);
+  };
+  for (int i = 0; i < kWarmUp; ++i) make_and_destroy();
+  const size_t before = orvat::test::HeapBusyBytes();
+  for (int i = 0; i < kEngines; ++i) make_and_destroy();
+  const size_t after = orvat::test::HeapBusyBytes();
+  const long long grown = static_cast<long long>(after) - static_cast<long long>(before);
+  std::printf("busy heap: %zu bytes before %d engines, %zu after\n", before, kEngines, after);
+  EXPECT_LT(grown, static_cast<long long>(kEngines * kAllowedBytesPerEngine))
+      << "busy heap bytes " << before << " before " << kEngines << " engines, " << after
+      << " after";
 }
 
 TEST(StandinMisuse, NullHandlesAreRefusedQuietly) {

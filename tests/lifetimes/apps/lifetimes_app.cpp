@@ -1,9 +1,16 @@
 // Test app: ends and re-enters the host at awkward moments, as a user or an
 // app would, and reports what it saw. The first entry argument names the
 // scenario:
-//   close-during-channel-drag  WM_CLOSE from another thread while the move
-//                              loop of a "dragAppWindow" runs
+//   close-during-channel-drag  WM_CLOSE posted from another thread while
+//                              the move loop of a "dragAppWindow" runs
 //   close-during-table-drag    the same during a drag through the table
+//   sent-close-during-channel-drag, sent-close-during-table-drag
+//                              the same with WM_CLOSE sent from another
+//                              thread, which waits for its answer
+//   foreign-close-during-table-drag
+//                              WM_CLOSE sent from another process
+//   table-drag-past-a-delegate a drag through the table while a plugin's
+//                              delegate answers SC_MOVE itself
 //   second-drag                a second "dragAppWindow", then a table drag,
 //                              while the first drag's loop runs
 //   sync-while-minimised       a resync command while the window is iconic
@@ -12,6 +19,7 @@
 // A helper process reports when orvat.exe has exited ("EXITED_AT"), so the
 // test can tell how long the close took.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -123,14 +131,56 @@ void Show(HWND main_window) {
   e2e::Report("VISIBLE %d", IsWindowVisible(main_window) ? 1 : 0);
 }
 
-// Closes the window from another thread once the drag's loop runs.
-std::thread CloseOnceTheLoopRuns(HWND main_window) {
-  const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
-  return std::thread([main_window, ui_thread] {
-    e2e::Report("LOOP_SEEN %d", WaitFor([&] { return InMoveLoop(ui_thread); }) ? 1 : 0);
-    e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
-    PostMessageW(main_window, WM_CLOSE, 0, 0);
-  });
+enum class CloseBy { kPost, kSend, kSendFromAnotherProcess };
+
+struct Closer {
+  HWND main_window;
+  CloseBy how;
+};
+
+// Closes the window once the drag's loop runs: posted or sent from another
+// thread, or sent from another process (which reports the moment itself).
+// A sent close is answered once the window is gone, after the engine's
+// teardown has waited for the app's thread, so that thread must not wait for
+// the closer; and the engine unloads this library once the app has returned,
+// so the closer holds the library until it has ended.
+DWORD WINAPI CloseOnceTheLoopRuns(void* context) {
+  const Closer closer = *static_cast<Closer*>(context);
+  delete static_cast<Closer*>(context);
+  HMODULE library = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(&CloseOnceTheLoopRuns), &library);
+  const DWORD ui_thread = GetWindowThreadProcessId(closer.main_window, nullptr);
+  e2e::Report("LOOP_SEEN %d", WaitFor([&] { return InMoveLoop(ui_thread); }) ? 1 : 0);
+  switch (closer.how) {
+    case CloseBy::kPost:
+      e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
+      PostMessageW(closer.main_window, WM_CLOSE, 0, 0);
+      break;
+    case CloseBy::kSend: {
+      e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(closer.main_window, WM_CLOSE, 0, 0, SMTO_NORMAL, kWaitMs, &result);
+      break;
+    }
+    case CloseBy::kSendFromAnotherProcess: {
+      wchar_t window[32];
+      swprintf(window, 32, L"%llx",
+               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(closer.main_window)));
+      e2e::Report("CLOSER_STARTED %d", StartHelper(L"lifetimes_closer.exe", window) ? 1 : 0);
+      break;
+    }
+  }
+  FreeLibraryAndExitThread(library, 0);
+}
+
+HANDLE StartCloser(HWND main_window, CloseBy how) {
+  return CreateThread(nullptr, 0, CloseOnceTheLoopRuns, new Closer{main_window, how}, 0, nullptr);
+}
+
+void Finish(HANDLE closer, CloseBy how) {
+  if (how != CloseBy::kSend) WaitForSingleObject(closer, INFINITE);
+  CloseHandle(closer);
 }
 
 void WaitForShutdown(const OrvatAppHost& host) {
@@ -139,21 +189,26 @@ void WaitForShutdown(const OrvatAppHost& host) {
   }
 }
 
-int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window) {
+int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window, CloseBy how) {
   Show(main_window);
-  std::thread closer = CloseOnceTheLoopRuns(main_window);
+  const HANDLE closer = StartCloser(main_window, how);
   const orvat::app::SendResult result = orvat::app::Send(host, kWindowChannel, DragCall("first"));
-  closer.join();
+  Finish(closer, how);
   e2e::Report("DRAG %s %s", SendStatusName(result.status), HexOf(result.reply).c_str());
   WaitForShutdown(host);
   return 0;
 }
 
-int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api) {
+int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api,
+                             CloseBy how) {
   Show(main_window);
-  std::thread closer = CloseOnceTheLoopRuns(main_window);
+  const HANDLE closer = StartCloser(main_window, how);
   const FrameBool dragged = api.drag->frame_drag_app_window();
-  closer.join();
+  // The host answers the drag as its window goes, before the engine waits for
+  // this thread; if only the engine's patience ended the wait, the window is
+  // gone by now.
+  e2e::Report("WINDOW_STILL_THERE_WHEN_DRAG_RETURNED %d", IsWindow(main_window) ? 1 : 0);
+  Finish(closer, how);
   e2e::Report("TABLE_DRAG %d", dragged);
   WaitForShutdown(host);
   return 0;
@@ -233,6 +288,27 @@ int32_t SyncWhileMinimised(const OrvatAppHost& host, HWND main_window) {
   return e2e::CloseTheHost(host);
 }
 
+// A plugin's delegate answers the drag's system command with a value of its
+// own, and no move loop runs. The drag runs on a thread of its own, so that a
+// caller left waiting shows as an answer that never came.
+int32_t TableDragPastADelegate(const OrvatAppHost& host, HWND main_window,
+                               const FrameApiTable& api) {
+  Show(main_window);
+  auto returned = std::make_shared<std::atomic<bool>>(false);
+  std::thread dragger([returned, &api] {
+    api.drag->frame_drag_app_window();
+    *returned = true;
+  });
+  const bool answered = WaitFor([&] { return returned->load(); });
+  e2e::Report("TABLE_DRAG_RETURNED %d", answered ? 1 : 0);
+  if (answered) {
+    dragger.join();
+  } else {
+    dragger.detach();  // left to the process's end
+  }
+  return e2e::CloseTheHost(host);
+}
+
 int32_t Flood(const OrvatAppHost& host, HWND main_window, int count) {
   Show(main_window);
   wchar_t arguments[64];
@@ -257,8 +333,18 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     return e2e::CloseTheHost(*host);
   }
   const std::string scenario = host->argv[0];
-  if (scenario == "close-during-channel-drag") return CloseDuringChannelDrag(*host, main_window);
-  if (scenario == "close-during-table-drag") return CloseDuringTableDrag(*host, main_window, *api);
+  if (scenario == "close-during-channel-drag")
+    return CloseDuringChannelDrag(*host, main_window, CloseBy::kPost);
+  if (scenario == "sent-close-during-channel-drag")
+    return CloseDuringChannelDrag(*host, main_window, CloseBy::kSend);
+  if (scenario == "close-during-table-drag")
+    return CloseDuringTableDrag(*host, main_window, *api, CloseBy::kPost);
+  if (scenario == "sent-close-during-table-drag")
+    return CloseDuringTableDrag(*host, main_window, *api, CloseBy::kSend);
+  if (scenario == "foreign-close-during-table-drag")
+    return CloseDuringTableDrag(*host, main_window, *api, CloseBy::kSendFromAnotherProcess);
+  if (scenario == "table-drag-past-a-delegate")
+    return TableDragPastADelegate(*host, main_window, *api);
   if (scenario == "second-drag") return SecondDrag(*host, main_window, *api);
   if (scenario == "sync-while-minimised") return SyncWhileMinimised(*host, main_window);
   if (scenario == "flood")

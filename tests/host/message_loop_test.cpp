@@ -1,0 +1,134 @@
+// The UI thread's message loop at its end: what was queued before the quit
+// is still delivered, a nested loop that takes the quit message does not keep
+// it running, and a message that keeps posting itself cannot either.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/message_loop.h"
+
+namespace {
+
+// Each message names what its handler does.
+enum Step : UINT {
+  kNote = WM_APP + 1,         // only noted
+  kQuit,                      // asks the loop to end with wParam as the exit code
+  kQuitInsideNestedLoop,      // the same, then a nested loop takes the quit message
+  kRepostItself,              // noted and posted again, for ever
+};
+
+std::vector<std::wstring>& Delivered() {
+  static std::vector<std::wstring> delivered;
+  return delivered;
+}
+
+LRESULT CALLBACK StepProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kNote:
+      Delivered().push_back(L"note " + std::to_wstring(wParam));
+      return 0;
+    case kQuit:
+      Delivered().push_back(L"quit");
+      RequestQuit(static_cast<int>(wParam));
+      return 0;
+    case kQuitInsideNestedLoop: {
+      Delivered().push_back(L"quit in nested loop");
+      RequestQuit(static_cast<int>(wParam));
+      MSG quit;
+      for (int tries = 0; tries < 1000; ++tries) {
+        if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+          Delivered().push_back(L"quit taken");
+          break;
+        }
+        Sleep(1);
+      }
+      return 0;
+    }
+    case kRepostItself:
+      if (wParam == 0) Delivered().push_back(L"repost");
+      PostMessageW(window, kRepostItself, 1, 0);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class MessageLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const ATOM atom = [] {
+      WNDCLASSW windowClass = {};
+      windowClass.lpfnWndProc = StepProc;
+      windowClass.hInstance = GetModuleHandleW(nullptr);
+      windowClass.lpszClassName = L"OrvatLoopSteps";
+      return RegisterClassW(&windowClass);
+    }();
+    window_ = CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window_, nullptr);
+    Delivered().clear();
+  }
+  void TearDown() override {
+    DestroyWindow(window_);
+    DropQueued();
+  }
+
+  // What an earlier case left queued must not reach the next one.
+  static void DropQueued() {
+    MSG left;
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  void Post(UINT step, WPARAM wParam = 0) { PostMessageW(window_, step, wParam, 0); }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(MessageLoopTest, DeliversWhatWasQueuedBeforeTheQuitThenEnds) {
+  struct Case {
+    const char* what;
+    UINT quit;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"the quit message reaches the loop", kQuit, 3},
+      {"a nested loop takes the quit message", kQuitInsideNestedLoop, 4},
+  };
+  const std::vector<std::wstring> noted = {L"note 1", L"note 2", L"note 3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DropQueued();
+    Delivered().clear();
+    Post(kNote, 1);
+    Post(c.quit, c.exitCode);
+    Post(kNote, 2);
+    Post(kNote, 3);
+    EXPECT_EQ(RunMessageLoop(), c.exitCode);
+    std::vector<std::wstring> notes;
+    for (const std::wstring& step : Delivered()) {
+      if (step.rfind(L"note", 0) == 0) notes.push_back(step);
+    }
+    EXPECT_EQ(notes, noted);
+    if (c.quit == kQuitInsideNestedLoop) {
+      EXPECT_NE(std::find(Delivered().begin(), Delivered().end(), L"quit taken"), Delivered().end())
+          << "the nested loop never had the quit message";
+    }
+    // Nothing of this loop is left for the next one to end on.
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  }
+}
+
+TEST_F(MessageLoopTest, AMessageThatKeepsPostingItselfDoesNotKeepTheLoopRunning) {
+  Post(kQuit, 5);
+  Post(kRepostItself);
+  EXPECT_EQ(RunMessageLoop(), 5);
+  ASSERT_EQ(Delivered().size(), 2u);
+  EXPECT_EQ(Delivered()[1], L"repost");
+}
+
+}  // namespace
