@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
@@ -19,8 +20,6 @@
 #include "test_windows.h"
 
 namespace {
-
-constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;
 
 // A message-only window that runs the actions posted to it, in queue order,
 // from whichever loop dispatches them: the test's pump or the system's move
@@ -35,16 +34,13 @@ class ActionWindow {
       windowClass.lpszClassName = L"OrvatTestActions";
       return RegisterClassW(&windowClass);
     }();
-    window_ = CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    window_.reset(CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr));
   }
-  ~ActionWindow() { DestroyWindow(window_); }
-  ActionWindow(const ActionWindow&) = delete;
-  ActionWindow& operator=(const ActionWindow&) = delete;
 
   void Post(std::function<void()> action) {
     auto* held = new std::function<void()>(std::move(action));
-    if (!PostMessageW(window_, kRunAction, 0, reinterpret_cast<LPARAM>(held))) delete held;
+    if (!PostMessageW(window_.get(), kRunAction, 0, reinterpret_cast<LPARAM>(held))) delete held;
   }
 
  private:
@@ -60,7 +56,7 @@ class ActionWindow {
     return DefWindowProcW(window, message, wParam, lParam);
   }
 
-  HWND window_ = nullptr;
+  orvat::UniqueWindow window_;
 };
 
 using FrameMoveLoopTest = FrameWindowTest;
@@ -327,12 +323,12 @@ TEST_F(FrameMoveLoopTest, AResyncSentFromTheWindowsOwnThreadIsDoneWhenTheSendRet
   PumpPendingMessages();
 
   const ExpectedSequence kResizedBeforeTheSendReturned = {
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
+      ViewSized(351, 251),
+      ViewSized(350, 250),
       {Seen::kMarker, kMarkSyncReturned},
       // The posted one, alone by then, is served at once.
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
+      ViewSized(351, 251),
+      ViewSized(350, 250),
   };
   EXPECT_TRUE(SequenceIs(kResizedBeforeTheSendReturned));
 }

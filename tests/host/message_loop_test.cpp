@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "host/message_loop.h"
 
 namespace {
@@ -66,13 +67,13 @@ class MessageLoopTest : public ::testing::Test {
       windowClass.lpszClassName = L"OrvatLoopSteps";
       return RegisterClassW(&windowClass);
     }();
-    window_ = CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    window_.reset(CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr));
     ASSERT_NE(window_, nullptr);
     Delivered().clear();
   }
   void TearDown() override {
-    DestroyWindow(window_);
+    window_.reset();
     DropQueued();
   }
 
@@ -83,9 +84,9 @@ class MessageLoopTest : public ::testing::Test {
     }
   }
 
-  void Post(UINT step, WPARAM wParam = 0) { PostMessageW(window_, step, wParam, 0); }
+  void Post(UINT step, WPARAM wParam = 0) { PostMessageW(window_.get(), step, wParam, 0); }
 
-  HWND window_ = nullptr;
+  orvat::UniqueWindow window_;
 };
 
 TEST_F(MessageLoopTest, DeliversWhatWasQueuedBeforeTheQuitThenEnds) {
