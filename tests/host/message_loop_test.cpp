@@ -11,6 +11,7 @@
 
 #include "base/owned_handles.h"
 #include "host/message_loop.h"
+#include "message_only_window.h"
 
 namespace {
 
@@ -60,15 +61,7 @@ LRESULT CALLBACK StepProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 class MessageLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const ATOM atom = [] {
-      WNDCLASSW windowClass = {};
-      windowClass.lpfnWndProc = StepProc;
-      windowClass.hInstance = GetModuleHandleW(nullptr);
-      windowClass.lpszClassName = L"OrvatLoopSteps";
-      return RegisterClassW(&windowClass);
-    }();
-    window_.reset(CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr));
+    window_ = NewMessageOnlyWindow(L"OrvatLoopSteps", StepProc);
     ASSERT_NE(window_, nullptr);
     Delivered().clear();
   }
