@@ -461,13 +461,12 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessW(sender.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &process));
+  const orvat::UniqueHandle senderProcess(process.hProcess), senderThread(process.hThread);
   const bool ended = PumpMessagesUntil(
       [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
   PumpPendingMessages();
   DWORD exitCode = 99;
   GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   ASSERT_TRUE(ended);
   EXPECT_EQ(exitCode, 0u) << "every send was answered";
 
