@@ -1,18 +1,19 @@
-// A message to the main window passes these procedures, in this order:
-//   1. FrameMainWindowProc (frame/), the comctl32 subclass the frame
-//      controller puts in front of the window while it is created. What it
-//      passes on goes down the subclass chain to
-//   2. StaticWindowProc here, the class procedure: it binds the object at
-//      WM_NCCREATE and hands every later message to the object's HandleMessage,
-//   3. FlutterWindow::HandleMessage, which offers it to the engine's top-level
-//      hook first; a message the engine answers goes no further. The rest go to
-//   4. Win32Window::HandleMessage below, and what it leaves to DefWindowProcW.
+// The main window's messages pass four procedures, in this order:
+//   1. FrameMainWindowProc (frame/). The frame controller subclasses the
+//      window while it is created. What it passes on goes down the comctl32
+//      subclass chain to
+//   2. StaticWindowProc, the class procedure. It binds the object at
+//      WM_NCCREATE and hands every later message to HandleMessage.
+//   3. FlutterWindow::HandleMessage. The engine's top-level hook sees the
+//      message first; what the engine answers goes no further.
+//   4. Win32Window::HandleMessage, below. What it does not handle goes to
+//      DefWindowProcW.
 //
-// The content's size is base/content_fit's: this class fits the content to
-// the client area when it is attached and at every WM_SIZE; the frame
-// controller forces a resize where the window's size stays, as at a DPI change
-// (it resizes the view before WM_DPICHANGED reaches this class, whose new
-// window rectangle then brings a WM_SIZE).
+// base/content_fit sizes the content. This class fits it to the client area
+// on attach and at every WM_SIZE. The frame controller forces a resize where
+// the window's size stays, as at a DPI change: it resizes the view before
+// WM_DPICHANGED reaches this class, and the new window rectangle set here
+// then brings a WM_SIZE.
 #include "host/win32_window.h"
 
 #include "embedding/flutter_desktop_api.h"

@@ -1,8 +1,8 @@
-// Sizing of the main window's child content (the engine's view) to the main
-// window's client area. This is its one owner; two layers ask for it: the
-// window base (host/) whenever the main window's size changes, and the frame
-// controller (frame/) where the view must lay itself out again though that
-// size stays (its creation, a new DPI, the app's sync command).
+// The one place that sizes the main window's content (the engine's view) to
+// the main window's client area. Two layers ask for it. The window base
+// (host/) does when the main window's size changes. The frame controller
+// (frame/) does when the view must lay itself out again at the same size: at
+// its creation, at a new DPI, at the app's sync command.
 #ifndef ORVAT_BASE_CONTENT_FIT_H_
 #define ORVAT_BASE_CONTENT_FIT_H_
 
