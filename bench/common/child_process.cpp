@@ -3,36 +3,18 @@
 #include <thread>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "bench_clock.h"
 
 namespace orvat::bench {
-namespace {
-
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-  ~OwnedHandle() { reset(); }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  HANDLE* receive() { return &handle_; }
-  void reset() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
-
-}  // namespace
 
 ChildRun RunChild(const std::wstring& program, const std::wstring& arguments) {
   ChildRun run;
   SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-  OwnedHandle out_read, out_write;
-  if (!CreatePipe(out_read.receive(), out_write.receive(), &inheritable, 0)) return run;
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) return run;
+  UniqueHandle out_read(read_end), out_write(write_end);
   SetHandleInformation(out_read.get(), HANDLE_FLAG_INHERIT, 0);
 
   std::wstring command_line = L"\"" + program + L"\" " + arguments;
@@ -54,7 +36,7 @@ ChildRun RunChild(const std::wstring& program, const std::wstring& arguments) {
     return run;
   }
   run.started = true;
-  OwnedHandle process_handle(process.hProcess), thread_handle(process.hThread);
+  UniqueHandle process_handle(process.hProcess), thread_handle(process.hThread);
   out_write.reset();
 
   // Read while it runs, so a chatty child never blocks on a full pipe.

@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "bench_clock.h"
 #include "counting_heap.h"
+#include "embedding/project_paths.h"
 #include "host/flutter_window.h"
-#include "base/project_paths.h"
 
 namespace {
 
@@ -55,19 +56,16 @@ class BareWindow {
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = kBareClassName;
     RegisterClassW(&window_class);  // the second window finds it registered
-    window_ = CreateWindowExW(0, kBareClassName, L"Bare", WS_OVERLAPPEDWINDOW, 0, 0, 500, 600,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window_ != nullptr && subclassed) SetWindowSubclass(window_, PassingSubclassProc, 1, 0);
+    window_.reset(CreateWindowExW(0, kBareClassName, L"Bare", WS_OVERLAPPEDWINDOW, 0, 0, 500,
+                                  600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    if (window_ != nullptr && subclassed) {
+      SetWindowSubclass(window_.get(), PassingSubclassProc, 1, 0);
+    }
   }
-  ~BareWindow() {
-    if (window_ != nullptr) DestroyWindow(window_);
-  }
-  BareWindow(const BareWindow&) = delete;
-  BareWindow& operator=(const BareWindow&) = delete;
-  HWND get() const { return window_; }
+  HWND get() const { return window_.get(); }
 
  private:
-  HWND window_ = nullptr;
+  orvat::UniqueWindow window_;
 };
 
 struct Batch {

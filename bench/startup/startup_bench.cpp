@@ -15,6 +15,7 @@
 
 #include "bench_clock.h"
 #include "child_process.h"
+#include "executable_folder.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void PrintRatios(const Contender& host, const Contender& baseline) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const std::wstring folder = orvat::bench::ExecutableFolder();
+  const std::wstring folder = ExecutableFolder();
   Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}, {}};
   Contender floor{"floor (bare + imports)", folder + L"bench_floor_window.exe", L"", {}, {}, {}};
   Contender host{"orvat.exe + trivial app",

@@ -1,10 +1,11 @@
 // The engine's view window: brought to the right DPI and size as soon as the
-// engine has finished creating it, and kept sized to the main window's client
-// area.
+// engine has finished creating it. The resizes the frame controller forces
+// come here too; the sizing itself is base/content_fit's.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include "base/content_fit.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 
@@ -35,15 +36,5 @@ void SyncContentViewSize() noexcept {
   if (IsIconic(mainWindow)) {
     return;
   }
-  RECT client;
-  if (!GetClientRect(mainWindow, &client)) {
-    return;
-  }
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
-  // One pixel more first: the view relayouts only on a real size change, and
-  // it may already have the client area's size.
-  constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOACTIVATE;
-  SetWindowPos(view, nullptr, 0, 0, width + 1, height + 1, kResizeOnly);
-  SetWindowPos(view, nullptr, 0, 0, width, height, kResizeOnly);
+  orvat::ResizeContentThroughChange(mainWindow, view);
 }

@@ -1,18 +1,16 @@
 // The frame controller's entry points inside the executable: the start-up
 // steps, the procedures it puts in front of the two windows it captures, and
-// the exported table for code that lives beside it (the window channel plugin).
+// the functions of its exported table.
 #ifndef ORVAT_FRAME_FRAME_CONTROLLER_H_
 #define ORVAT_FRAME_FRAME_CONTROLLER_H_
 
 #include <windows.h>
 
 #include "frame/frame_api.h"
+#include "frame/frame_drag.h"
 
 // Subclass identifier of both procedures; their reference data is 0.
 constexpr UINT_PTR kFrameSubclassId = 1;
-
-// The table that bitsdojo_window_api returned at static initialisation.
-const FrameApiTable* SavedFrameApiTable() noexcept;
 
 // Static-initialisation steps; both run before the program's entry point.
 void CaptureFrameApiTable() noexcept;
@@ -30,7 +28,6 @@ LRESULT CALLBACK FrameContentViewProc(HWND window, UINT message, WPARAM wParam, 
 void SyncContentViewSize() noexcept;
 
 extern "C" {
-// The functions of the exported tables.
 FrameBool frame_is_started(void) noexcept;
 FrameWindowHandle frame_get_main_window(void) noexcept;
 void frame_set_show_permitted(FrameBool permitted) noexcept;

@@ -146,8 +146,8 @@ void CarryOutDeferredResync() noexcept {
 void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
   const bool sent = TakeFrameCommandSent() || InSendMessage() != FALSE;
   const DecodedFrameCommand command = DecodeFrameCommand(code, lParam, ProcessHeapBlockSize);
+  // The blocks are the window's once a command is carried out.
   switch (command.action) {
-    // The blocks are the window's once a command is carried out.
     case FrameCommandAction::kSetPosition: {
       const orvat::UniqueHeapBlock<const FramePositionRequest> request(command.position);
       SetWindowPos(window, nullptr, request->x, request->y, request->cx, request->cy,

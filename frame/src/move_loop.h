@@ -22,14 +22,11 @@
 
 #include <windows.h>
 
-#include <functional>
+#include "frame/frame_drag.h"
 
 // SC_MOVE with the caption hit-test code: the system's move loop follows the
 // pointer until the button goes up, as after a press on the caption.
 inline constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;
-
-// UI thread only.
-bool MoveLoopRunning() noexcept;
 
 // Whether a WM_SYSCOMMAND starts the system's move or size loop.
 bool StartsSizeMoveLoop(WPARAM command) noexcept;
@@ -37,11 +34,6 @@ bool StartsSizeMoveLoop(WPARAM command) noexcept;
 // The main window's WM_SYSCOMMAND for a move or size: runs the loop by
 // passing the command on, or joins the running one (and returns 0).
 LRESULT RunOrJoinSizeMoveLoop(HWND window, WPARAM command, LPARAM lParam) noexcept;
-
-// Runs `completion` on the UI thread once the running loop has ended, after
-// the completions that joined it before. With no loop running, or once the
-// window is going, it runs at once. UI thread only. May throw bad_alloc.
-void AfterMoveLoop(std::function<void()> completion);
 
 // The message posted to the main window when a loop with joiners has ended,
 // and what it does: answers the joiners of every loop that has ended.

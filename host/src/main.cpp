@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/owned_handles.h"
-#include "base/project_paths.h"
+#include "embedding/project_paths.h"
 #include "host/flutter_window.h"
 #include "host/message_loop.h"
 #include "host/startup.h"

@@ -1,23 +1,31 @@
+// The main window's messages pass four procedures, in this order:
+//   1. FrameMainWindowProc (frame/). The frame controller subclasses the
+//      window while it is created. What it passes on goes down the comctl32
+//      subclass chain to
+//   2. StaticWindowProc, the class procedure. It binds the object at
+//      WM_NCCREATE and hands every later message to HandleMessage.
+//   3. FlutterWindow::HandleMessage. The engine's top-level hook sees the
+//      message first; what the engine answers goes no further.
+//   4. Win32Window::HandleMessage, below. What it does not handle goes to
+//      DefWindowProcW.
+//
+// base/content_fit sizes the content. This class fits it to the client area
+// on attach and at every WM_SIZE. The frame controller forces a resize where
+// the window's size stays, as at a DPI change: it resizes the view before
+// WM_DPICHANGED reaches this class, and the new window rectangle set here
+// then brings a WM_SIZE.
 #include "host/win32_window.h"
 
-#include <dwmapi.h>
-
 #include "embedding/flutter_desktop_api.h"
+#include "base/content_fit.h"
 #include "base/dpi_scale.h"
 #include "base/proc_address.h"
 #include "base/system_error.h"
 #include "base/window_names.h"
 #include "host/message_loop.h"
-#include "host/theme_decision.h"
+#include "host/system_theme.h"
 
 namespace {
-
-// Older SDKs lack it; Windows 10 20H1 and later honour it.
-constexpr DWORD kDwmUseImmersiveDarkMode = 20;
-
-constexpr wchar_t kPersonalizeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-constexpr wchar_t kAppsUseLightThemeValue[] = L"AppsUseLightTheme";
 
 // The window class is registered on first use and unregistered when the last
 // window object goes, so a later Open registers it again.
@@ -134,14 +142,11 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
       }
       return 0;
 
-    case WM_SIZE: {
-      const RECT client = ClientArea();
+    case WM_SIZE:
       if (content_window_ != nullptr) {
-        MoveWindow(content_window_, client.left, client.top, client.right - client.left,
-                   client.bottom - client.top, TRUE);
+        orvat::FitContentToClientArea(window_.get(), content_window_);
       }
       return 0;
-    }
 
     case WM_ACTIVATE:
       // Also on deactivation: the view keeps the focus inside the window.
@@ -182,9 +187,7 @@ void Win32Window::Teardown() {
 void Win32Window::AttachContent(HWND content) {
   content_window_ = content;
   SetParent(content, window_.get());
-  const RECT client = ClientArea();
-  MoveWindow(content, client.left, client.top, client.right - client.left,
-             client.bottom - client.top, TRUE);
+  orvat::FitContentToClientArea(window_.get(), content);
   SetFocus(content_window_);
 }
 
@@ -192,27 +195,4 @@ RECT Win32Window::ClientArea() const {
   RECT client = {};
   GetClientRect(window_.get(), &client);
   return client;
-}
-
-std::optional<uint32_t> ReadAppsUseLightTheme() {
-  DWORD value = 0;
-  DWORD size = sizeof(value);
-  const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue,
-                                      RRF_RT_REG_DWORD, nullptr, &value, &size);
-  if (status != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-void ApplySystemTheme(HWND hwnd, WindowAttributeSetter set_attribute) {
-  const std::optional<int32_t> dark = DarkModeForThemeValue(ReadAppsUseLightTheme());
-  if (!dark) {
-    return;
-  }
-  if (set_attribute == nullptr) {
-    set_attribute = DwmSetWindowAttribute;
-  }
-  const BOOL enable_dark_mode = *dark;
-  set_attribute(hwnd, kDwmUseImmersiveDarkMode, &enable_dark_mode, sizeof(enable_dark_mode));
 }

@@ -1,6 +1,6 @@
 #include "plugins/plugin_table.h"
 
-#include "frame/bitsdojo_window_plugin.h"
+#include "plugins/window_channel_plugin.h"
 
 // The plugin libraries' registration functions, imported when the process
 // loads: a missing library keeps the program from starting at all.

@@ -9,26 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "hex.h"
+#include "stream_capture.h"
 
 namespace flutter {
 namespace {
 
 const StandardMethodCodec& Codec() { return StandardMethodCodec::GetInstance(); }
-
-// Sends what is written to std::cerr into a string while it lives.
-class CerrCapture {
- public:
-  CerrCapture() : saved_(std::cerr.rdbuf(captured_.rdbuf())) {}
-  ~CerrCapture() { std::cerr.rdbuf(saved_); }
-  CerrCapture(const CerrCapture&) = delete;
-  CerrCapture& operator=(const CerrCapture&) = delete;
-
-  std::string text() const { return captured_.str(); }
-
- private:
-  std::ostringstream captured_;
-  std::streambuf* saved_;
-};
 
 constexpr char kDragAppWindowHex[] = "07 0d 64 72 61 67 41 70 70 57 69 6e 64 6f 77";
 constexpr char kMethodNameNotStringLine[] = "Invalid method call; method name is not a string.\n";

@@ -18,6 +18,7 @@
 #include "embedding/standard_method_codec.h"
 #include "hex.h"
 #include "message_pump.h"
+#include "stream_capture.h"
 
 namespace {
 
@@ -74,17 +75,6 @@ class SenderRun {
   std::unique_ptr<flutter::FlutterViewController> controller_;
   std::vector<std::string> replies_;
   bool done_ = false;
-};
-
-class StderrCapture {
- public:
-  StderrCapture() : original_(std::cerr.rdbuf(captured_.rdbuf())) {}
-  ~StderrCapture() { std::cerr.rdbuf(original_); }
-  std::string text() const { return captured_.str(); }
-
- private:
-  std::ostringstream captured_;
-  std::streambuf* original_;
 };
 
 TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
@@ -153,7 +143,7 @@ TEST(MethodChannel, MessagesThatAreNotMethodCallsAreLoggedAndAnsweredEmpty) {
         result->Success();
       });
 
-  StderrCapture errors;
+  CerrCapture errors;
   const std::vector<std::string> replies = run.Run();
   EXPECT_EQ(replies, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(handler_calls, 0);
@@ -431,7 +421,7 @@ TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
 
 TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
   ProjectPaths project(L"data");
-  StderrCapture errors;
+  CerrCapture errors;
   flutter::FlutterViewController controller(200, 100, project);
   EXPECT_EQ(controller.view(), nullptr);
   flutter::FlutterEngine* engine = controller.engine();

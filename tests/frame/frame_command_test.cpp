@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "executable_folder.h"
 #include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
@@ -127,6 +128,14 @@ ExpectedMessage PassedOn(WPARAM code, const void* lParam) {
   return {Seen::kMainProc, WM_FRAME_COMMAND, kParams, code, reinterpret_cast<LPARAM>(lParam)};
 }
 
+// A sync served at once with the client area at 350 x 250: the view through
+// a real size change, then the command passed on.
+const ExpectedSequence kSyncServedAt350By250 = {
+    ViewSized(351, 251),
+    ViewSized(350, 250),
+    PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr),
+};
+
 class FrameCommandTest : public FrameWindowTest {
  protected:
   void SetUp() override {
@@ -218,12 +227,7 @@ TEST_F(FrameCommandTest, SyncResizesTheViewOnlyOnceItExists) {
   SetClientSize(mainWindow, 350, 250);
   Recorder().Flush();
   SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
-  const ExpectedSequence kViewSynced = {
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
-      PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr),
-  };
-  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kViewSynced,
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kSyncServedAt350By250,
                                 {&kFrameUpkeep, &kPlacementNotices}));
 }
 
@@ -250,30 +254,25 @@ TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
   GetClientRect(mainWindow, &client);
   // Every request is passed on in its place; the view is resized once, after
   // the last of them, at the end of the queue.
-  ExpectedSequence movedThenOneResync(50, PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
-  movedThenOneResync.push_back({Seen::kMainProc, WM_WINDOWPOSCHANGED});
-  movedThenOneResync.push_back(
-      {Seen::kMainProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)});
-  movedThenOneResync.push_back(PassedOn(FRAME_CMD_SET_POSITION, request));
-  movedThenOneResync.insert(movedThenOneResync.end(), 50,
-                            PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
-  movedThenOneResync.push_back(
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right + 1, client.bottom + 1)});
-  movedThenOneResync.push_back(
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)});
-  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, movedThenOneResync,
+  const ExpectedSequence fiftySyncs(50, PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
+  const ExpectedSequence moved = {
+      {Seen::kMainProc, WM_WINDOWPOSCHANGED},
+      {Seen::kMainProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)},
+      PassedOn(FRAME_CMD_SET_POSITION, request),
+  };
+  const ExpectedSequence oneResync = {
+      ViewSized(client.right + 1, client.bottom + 1),
+      ViewSized(client.right, client.bottom),
+  };
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc},
+                                Joined({fiftySyncs, moved, fiftySyncs, oneResync}),
                                 {&kFrameUpkeep, &kPlacementNotices}));
 
   // Alone, a request is served at once, before the send returns.
   SetClientSize(mainWindow, 350, 250);
   Recorder().Flush();
   SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
-  const ExpectedSequence kServedAtOnce = {
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
-      PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr),
-  };
-  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kServedAtOnce,
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kSyncServedAt350By250,
                                 {&kFrameUpkeep, &kPlacementNotices}));
 }
 
@@ -451,11 +450,7 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   const FramePositionRequest* genuine =
       NewPositionRequest(33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring sender = self;
-  sender.resize(sender.find_last_of(L'\\') + 1);
-  sender += L"frame_foreign_sender.exe";
+  const std::wstring sender = ExecutableFolder() + L"frame_foreign_sender.exe";
   std::wstring commandLine = L"\"" + sender + L"\" " + Hex(mainWindow);
   commandLine += L" b1:" + Hex(&stackRequest) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
   commandLine += L" b2:" + Hex(titleNotABlock) + L" b2:" + Hex(&stackRequest);
@@ -466,13 +461,12 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessW(sender.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &process));
+  const orvat::UniqueHandle senderProcess(process.hProcess), senderThread(process.hThread);
   const bool ended = PumpMessagesUntil(
       [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
   PumpPendingMessages();
   DWORD exitCode = 99;
   GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   ASSERT_TRUE(ended);
   EXPECT_EQ(exitCode, 0u) << "every send was answered";
 

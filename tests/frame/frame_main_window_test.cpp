@@ -143,10 +143,6 @@ void RunStep(HWND mainWindow, const ScenarioStep& step) {
   }
 }
 
-ExpectedMessage ViewSized(int width, int height) {
-  return {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(width, height)};
-}
-
 TEST_F(FrameMainWindowTest, ResizesTheViewOnDpiChangesAndAgainAtTheEndOfTheLoop) {
   struct Case {
     const char* what;

@@ -12,39 +12,39 @@
 #include <thread>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
+#include "message_only_window.h"
 #include "move_loop.h"
 #include "test_windows.h"
 
 namespace {
 
-constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;
+// Subclasses `window` (as `id`) to run `atDestroy` when its WM_DESTROY
+// arrives, before the procedures behind.
+void RunAtDestroy(HWND window, UINT_PTR id, void (*atDestroy)()) {
+  SetWindowSubclass(
+      window,
+      [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+         DWORD_PTR refData) -> LRESULT {
+        if (message == WM_DESTROY) reinterpret_cast<void (*)()>(refData)();
+        return DefSubclassProc(window, message, wParam, lParam);
+      },
+      id, reinterpret_cast<DWORD_PTR>(atDestroy));
+}
 
 // A message-only window that runs the actions posted to it, in queue order,
 // from whichever loop dispatches them: the test's pump or the system's move
 // loop.
 class ActionWindow {
  public:
-  ActionWindow() {
-    static const ATOM atom = [] {
-      WNDCLASSW windowClass = {};
-      windowClass.lpfnWndProc = Run;
-      windowClass.hInstance = GetModuleHandleW(nullptr);
-      windowClass.lpszClassName = L"OrvatTestActions";
-      return RegisterClassW(&windowClass);
-    }();
-    window_ = CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-  }
-  ~ActionWindow() { DestroyWindow(window_); }
-  ActionWindow(const ActionWindow&) = delete;
-  ActionWindow& operator=(const ActionWindow&) = delete;
+  ActionWindow() : window_(NewMessageOnlyWindow(L"OrvatTestActions", Run)) {}
 
   void Post(std::function<void()> action) {
     auto* held = new std::function<void()>(std::move(action));
-    if (!PostMessageW(window_, kRunAction, 0, reinterpret_cast<LPARAM>(held))) delete held;
+    if (!PostMessageW(window_.get(), kRunAction, 0, reinterpret_cast<LPARAM>(held))) delete held;
   }
 
  private:
@@ -60,7 +60,7 @@ class ActionWindow {
     return DefWindowProcW(window, message, wParam, lParam);
   }
 
-  HWND window_ = nullptr;
+  orvat::UniqueWindow window_;
 };
 
 using FrameMoveLoopTest = FrameWindowTest;
@@ -128,16 +128,9 @@ TEST_F(FrameMoveLoopTest, AJoinerThatArrivesAsTheWindowGoesIsStillAnswered) {
   static bool answered;
   answered = false;
   constexpr UINT_PTR kJoinAtDestroy = 0x6A01;
-  SetWindowSubclass(
-      view,
-      [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-         DWORD_PTR) -> LRESULT {
-        if (message == WM_DESTROY && MoveLoopRunning()) {
-          AfterMoveLoop([] { answered = true; });
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
-      },
-      kJoinAtDestroy, 0);
+  RunAtDestroy(view, kJoinAtDestroy, [] {
+    if (MoveLoopRunning()) AfterMoveLoop([] { answered = true; });
+  });
 
   bool dragReturned = false;
   actions.Post([&] {
@@ -181,16 +174,9 @@ TEST_F(FrameMoveLoopTest, ATableDragFromAnotherThreadIsReleasedBeforeTheWindowsT
     callerReturned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     returnedDuringTeardown = false;
     constexpr UINT_PTR kTeardownWaits = 0x6A03;
-    SetWindowSubclass(
-        view,
-        [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-           DWORD_PTR) -> LRESULT {
-          if (message == WM_DESTROY) {
-            returnedDuringTeardown = WaitForSingleObject(callerReturned, 5000) == WAIT_OBJECT_0;
-          }
-          return DefSubclassProc(window, message, wParam, lParam);
-        },
-        kTeardownWaits, 0);
+    RunAtDestroy(view, kTeardownWaits, [] {
+      returnedDuringTeardown = WaitForSingleObject(callerReturned, 5000) == WAIT_OBJECT_0;
+    });
 
     const DWORD uiThread = GetCurrentThreadId();
     ActionWindow actions;
@@ -327,12 +313,12 @@ TEST_F(FrameMoveLoopTest, AResyncSentFromTheWindowsOwnThreadIsDoneWhenTheSendRet
   PumpPendingMessages();
 
   const ExpectedSequence kResizedBeforeTheSendReturned = {
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
+      ViewSized(351, 251),
+      ViewSized(350, 250),
       {Seen::kMarker, kMarkSyncReturned},
       // The posted one, alone by then, is served at once.
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(351, 251)},
-      {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(350, 250)},
+      ViewSized(351, 251),
+      ViewSized(350, 250),
   };
   EXPECT_TRUE(SequenceIs(kResizedBeforeTheSendReturned));
 }

@@ -19,10 +19,6 @@ constexpr UINT kDpiChangedBeforeParent = 0x02E2;
 
 using FrameContentViewTest = FrameWindowTest;
 
-ExpectedMessage ViewSized(int width, int height) {
-  return {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(width, height)};
-}
-
 TEST_F(FrameContentViewTest, NewViewGetsItsDpiThenTheClientSizeInTwoSteps) {
   const HWND mainWindow = CreateMainWindow();
   SetClientSize(mainWindow, 400, 300);

@@ -108,4 +108,16 @@ constexpr LPARAM SizeParam(int width, int height) {
   return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(width, height)));
 }
 
+// The view told of its new client size.
+inline ExpectedMessage ViewSized(int width, int height) {
+  return {Seen::kViewProc, WM_SIZE, kLParam, 0, SizeParam(width, height)};
+}
+
+// The sequences one after another, for an expectation made of named parts.
+inline ExpectedSequence Joined(std::initializer_list<ExpectedSequence> parts) {
+  ExpectedSequence joined;
+  for (const ExpectedSequence& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
 #endif  // ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_

@@ -180,4 +180,3 @@ bool HasViewProcedure(HWND window) { return HasSubclass(window, FrameContentView
 SentMessageSpy::SentMessageSpy()
     : hook_(SetWindowsHookExW(WH_CALLWNDPROC, SpyOnSent, nullptr, GetCurrentThreadId())) {}
 
-SentMessageSpy::~SentMessageSpy() { UnhookWindowsHookEx(hook_); }

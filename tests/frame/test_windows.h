@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "message_pump.h"
 #include "message_recorder.h"
 
@@ -71,12 +72,9 @@ bool HasViewProcedure(HWND window);
 class SentMessageSpy {
  public:
   SentMessageSpy();
-  ~SentMessageSpy();
-  SentMessageSpy(const SentMessageSpy&) = delete;
-  SentMessageSpy& operator=(const SentMessageSpy&) = delete;
 
  private:
-  HHOOK hook_;
+  orvat::UniqueHook hook_;
 };
 
 #endif  // ORVAT_TESTS_FRAME_TEST_WINDOWS_H_

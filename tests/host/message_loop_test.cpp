@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "host/message_loop.h"
+#include "message_only_window.h"
 
 namespace {
 
@@ -59,20 +61,12 @@ LRESULT CALLBACK StepProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 class MessageLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const ATOM atom = [] {
-      WNDCLASSW windowClass = {};
-      windowClass.lpfnWndProc = StepProc;
-      windowClass.hInstance = GetModuleHandleW(nullptr);
-      windowClass.lpszClassName = L"OrvatLoopSteps";
-      return RegisterClassW(&windowClass);
-    }();
-    window_ = CreateWindowExW(0, MAKEINTATOM(atom), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    window_ = NewMessageOnlyWindow(L"OrvatLoopSteps", StepProc);
     ASSERT_NE(window_, nullptr);
     Delivered().clear();
   }
   void TearDown() override {
-    DestroyWindow(window_);
+    window_.reset();
     DropQueued();
   }
 
@@ -83,9 +77,9 @@ class MessageLoopTest : public ::testing::Test {
     }
   }
 
-  void Post(UINT step, WPARAM wParam = 0) { PostMessageW(window_, step, wParam, 0); }
+  void Post(UINT step, WPARAM wParam = 0) { PostMessageW(window_.get(), step, wParam, 0); }
 
-  HWND window_ = nullptr;
+  orvat::UniqueWindow window_;
 };
 
 TEST_F(MessageLoopTest, DeliversWhatWasQueuedBeforeTheQuitThenEnds) {

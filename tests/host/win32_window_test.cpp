@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "base/window_names.h"
+#include "dwm_attribute_recorder.h"
 #include "expected_settings.h"
+#include "host/system_theme.h"
 #include "host/win32_window.h"
 
 namespace {
@@ -240,39 +242,26 @@ TEST(Win32Window, DpiChangeAppliesTheSuggestedRectangle) {
   EXPECT_EQ(now.bottom - now.top, 300);
 }
 
-struct AttributeCall {
-  HWND hwnd;
-  DWORD attribute;
-  BOOL value;
-  DWORD size;
-};
-std::vector<AttributeCall> g_attribute_calls;
-
-HRESULT WINAPI RecordAttribute(HWND hwnd, DWORD attribute, const void* value, DWORD size) {
-  g_attribute_calls.push_back({hwnd, attribute, *static_cast<const BOOL*>(value), size});
-  return S_OK;
-}
-
 TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
   const std::string expected_theme = ExpectedTheme();
   const std::optional<uint32_t> value = ReadAppsUseLightTheme();
   TestWindow window;
   ASSERT_TRUE(window.Open(L"theme", {10, 10}, {200, 200}));
-  g_attribute_calls.clear();
+  RecordedAttributeCalls().clear();
   ApplySystemTheme(window.window_handle(), RecordAttribute);
+  const std::vector<AttributeCall>& calls = RecordedAttributeCalls();
 
-  constexpr DWORD kUseImmersiveDarkMode = 20;
   if (expected_theme == "unset") {
     EXPECT_FALSE(value.has_value());
-    EXPECT_TRUE(g_attribute_calls.empty()) << "a missing value leaves the window alone";
+    EXPECT_TRUE(calls.empty()) << "a missing value leaves the window alone";
   } else {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value, expected_theme == "dark" ? 0u : 1u);
-    ASSERT_EQ(g_attribute_calls.size(), 1u);
-    EXPECT_EQ(g_attribute_calls[0].hwnd, window.window_handle());
-    EXPECT_EQ(g_attribute_calls[0].attribute, kUseImmersiveDarkMode);
-    EXPECT_EQ(g_attribute_calls[0].value, expected_theme == "dark" ? TRUE : FALSE);
-    EXPECT_EQ(g_attribute_calls[0].size, sizeof(BOOL));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].window, window.window_handle());
+    EXPECT_EQ(calls[0].attribute, kUseImmersiveDarkMode);
+    EXPECT_EQ(calls[0].value, expected_theme == "dark" ? TRUE : FALSE);
+    EXPECT_EQ(calls[0].size, sizeof(BOOL));
   }
   // The real call, as the window makes it on a colour change, is harmless.
   EXPECT_EQ(SendMessageW(window.window_handle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0), 0);

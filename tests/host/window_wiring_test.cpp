@@ -12,44 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "dwm_attribute_recorder.h"
 #include "expected_settings.h"
 #include "host/flutter_window.h"
 #include "import_patch.h"
 
 namespace {
 
-constexpr DWORD kUseImmersiveDarkMode = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
-
 ProjectPaths TestProject() { return ProjectPaths(L"data"); }
 
 // --- the theme attribute -------------------------------------------------
-
-struct AttributeCall {
-  HWND window;
-  DWORD attribute;
-  BOOL value;
-  DWORD size;
-};
-std::vector<AttributeCall> g_attribute_calls;
-
-HRESULT WINAPI RecordAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size) {
-  const BOOL flag = size == sizeof(BOOL) ? *static_cast<const BOOL*>(value) : -1;
-  g_attribute_calls.push_back({window, attribute, flag, size});
-  return S_OK;  // what Wine answers too
-}
-
-// The dark-mode values the window set on itself since the last call; any
-// other call on it, or one with another size, shows as a value of -1.
-std::vector<BOOL> TakeDarkModeCalls(HWND window) {
-  std::vector<BOOL> values;
-  for (const AttributeCall& call : g_attribute_calls) {
-    if (call.window != window) continue;
-    values.push_back(
-        call.attribute == kUseImmersiveDarkMode && call.size == sizeof(BOOL) ? call.value : -1);
-  }
-  g_attribute_calls.clear();
-  return values;
-}
 
 // Points this process's HKEY_CURRENT_USER at a volatile key of its own, where
 // the apps' theme value is `apps_use_light_theme`, while it lives. Other
@@ -88,7 +60,7 @@ TEST(FlutterWindowWiring, AppliesTheThemeAtCreationAndAgainWhenTheColoursChange)
   ImportPatch patch(GetModuleHandleW(nullptr), "dwmapi.dll", "DwmSetWindowAttribute",
                     reinterpret_cast<void*>(&RecordAttribute));
   ASSERT_TRUE(patch.active()) << "the program no longer imports DwmSetWindowAttribute";
-  g_attribute_calls.clear();
+  RecordedAttributeCalls().clear();
 
   FlutterWindow window(TestProject());
   ASSERT_TRUE(window.Open(L"Orvat", {10, 10}, {500, 600}));

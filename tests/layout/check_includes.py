@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """Checks that the product's includes run only down its layers.
 
-host/ on top; frame/, share/, plugins/ in the middle; embedding/ below them;
-base/ under all. A file may include its own folder's headers and those of
-folders below its own, never those above; the stand-ins and the tests are
-never included by the product. The window channel plugin's registration
-function is declared in frame/ and listed in plugins/' table, the one
-include between middle folders.
+host/ on top; plugins/ below it (the window channel plugin uses frame/);
+frame/ and share/ below that; embedding/ below them; base/ under all. A file
+may include its own folder's headers and those of folders below its own,
+never those above or beside it; the stand-ins and the tests are never
+included by the product.
 
 Usage: check_includes.py <source root> | --self-test
 """
@@ -14,8 +13,7 @@ import pathlib
 import re
 import sys
 
-LAYER = {"base": 0, "embedding": 1, "frame": 2, "share": 2, "plugins": 2, "host": 3}
-BETWEEN_MIDDLE_FOLDERS = {("plugins", "frame")}
+LAYER = {"base": 0, "embedding": 1, "frame": 2, "share": 2, "plugins": 3, "host": 4}
 NEVER = ("standin", "tests", "bench")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCES = {".h", ".hpp", ".c", ".cc", ".cpp", ".in"}
@@ -43,7 +41,7 @@ def check(root):
                 target = folder_of_include(included, LAYER)
                 if target is None or target == folder:
                     continue
-                if LAYER[target] < LAYER[folder] or (folder, target) in BETWEEN_MIDDLE_FOLDERS:
+                if LAYER[target] < LAYER[folder]:
                     continue
                 faults.append(f"{source.relative_to(root)}: includes {included}, "
                               f"from {target}/, which is not below {folder}/")
@@ -57,10 +55,11 @@ def self_test():
         "base/up.h": '#include "host/win32_window.h"\n',         # upward
         "embedding/up.cpp": '#include "share/share_step.h"\n',   # upward
         "share/side.cpp": '#include "frame/frame_api.h"\n',      # sideways
+        "frame/up.cpp": '#include "plugins/plugin_table.h"\n',   # upward
         "frame/stand_in.cpp": '#include "orvat_app.h"\n',        # not product code
         "host/fine.cpp": '#include "base/utf8.h"\n#include "frame/frame_api.h"\n'
                          '#include "win32_window.h"\n',
-        "plugins/fine.cpp": '#include "frame/bitsdojo_window_plugin.h"\n',
+        "plugins/fine.cpp": '#include "frame/frame_drag.h"\n',
     }
     with tempfile.TemporaryDirectory() as scratch:
         root = pathlib.Path(scratch)
@@ -69,7 +68,8 @@ def self_test():
             (root / name).write_text(text)
         _, faults = check(root)
     found = sorted(fault.split(":")[0] for fault in faults)
-    expected = ["base/up.h", "embedding/up.cpp", "frame/stand_in.cpp", "share/side.cpp"]
+    expected = ["base/up.h", "embedding/up.cpp", "frame/stand_in.cpp", "frame/up.cpp",
+                "share/side.cpp"]
     print("self-test found:", found)
     return 0 if found == expected else 1
 

@@ -5,19 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/owned_handles.h"
 #include "clock.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const DWORD process_id = static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10));
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+  const orvat::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, process_id));
   if (process == nullptr) {
     std::printf("EXIT_WATCH_FAILED %lu\n", GetLastError());
     return 1;
   }
-  WaitForSingleObject(process, INFINITE);
+  WaitForSingleObject(process.get(), INFINITE);
   std::printf("EXITED_AT %.3f\n", MachineMilliseconds());
   std::fflush(stdout);
-  CloseHandle(process);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "embedding/flutter_view_controller.h"
-#include "base/project_paths.h"
+#include "embedding/project_paths.h"
 #include "host/startup.h"
 #include "plugins/register_all_plugins.h"
 

@@ -2,20 +2,9 @@
 
 #include <thread>
 
-namespace {
+#include "base/owned_handles.h"
 
-struct Handle {
-  HANDLE value = nullptr;
-  Handle() = default;
-  explicit Handle(HANDLE h) : value(h) {}
-  ~Handle() { reset(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  void reset(HANDLE h = nullptr) {
-    if (value != nullptr && value != INVALID_HANDLE_VALUE) CloseHandle(value);
-    value = h;
-  }
-};
+namespace {
 
 std::string ReadAll(HANDLE pipe) {
   std::string text;
@@ -62,7 +51,8 @@ ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& comma
       !CreatePipe(&err_read, &err_write, &inheritable, 0)) {
     return outcome;
   }
-  Handle out_reader(out_read), out_writer(out_write), err_reader(err_read), err_writer(err_write);
+  orvat::UniqueHandle out_reader(out_read), out_writer(out_write), err_reader(err_read),
+      err_writer(err_write);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
 
@@ -88,7 +78,7 @@ ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& comma
     return outcome;
   }
   outcome.started = true;
-  Handle process_handle(process.hProcess), thread_handle(process.hThread);
+  orvat::UniqueHandle process_handle(process.hProcess), thread_handle(process.hThread);
   // Our copies of the write ends go, so the reads end with the child.
   out_writer.reset();
   err_writer.reset();
@@ -109,13 +99,6 @@ ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& comma
   outcome.out = WithoutCarriageReturns(out);
   outcome.err = WithoutCarriageReturns(err);
   return outcome;
-}
-
-std::wstring ExecutableFolder() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "executable_folder.h"
+
 struct ProcessOutcome {
   bool started = false;
   bool timed_out = false;
@@ -23,9 +25,6 @@ struct ProcessOutcome {
 ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
                           DWORD timeout_ms = 30000,
                           const std::vector<std::wstring>& extra_environment = {});
-
-// The folder of this test executable, with a trailing backslash.
-std::wstring ExecutableFolder();
 
 // Lines of `text`, without their terminators.
 std::vector<std::string> SplitLines(const std::string& text);

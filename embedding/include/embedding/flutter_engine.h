@@ -8,7 +8,7 @@
 #include "embedding/binary_messenger.h"
 #include "embedding/flutter_desktop_api.h"
 #include "embedding/plugin_registry.h"
-#include "base/project_paths.h"
+#include "embedding/project_paths.h"
 
 namespace flutter {
 

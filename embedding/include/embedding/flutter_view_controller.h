@@ -10,7 +10,7 @@
 #include "embedding/flutter_desktop_api.h"
 #include "embedding/flutter_engine.h"
 #include "embedding/flutter_view.h"
-#include "base/project_paths.h"
+#include "embedding/project_paths.h"
 
 namespace flutter {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "embedding/flutter_view_controller.h"
-#include "base/project_paths.h"
+#include "embedding/project_paths.h"
 #include "host/win32_window.h"
 
 class FlutterWindow : public Win32Window {

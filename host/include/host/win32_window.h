@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "base/owned_handles.h"
@@ -65,15 +64,5 @@ class Win32Window {
 
   static int32_t live_window_count_;
 };
-
-// Reads "AppsUseLightTheme" of the current user; nothing when it can't.
-std::optional<uint32_t> ReadAppsUseLightTheme();
-
-// Sets a window attribute; DwmSetWindowAttribute, unless a test looks on.
-using WindowAttributeSetter = HRESULT(WINAPI*)(HWND hwnd, DWORD attribute, const void* value,
-                                               DWORD size);
-
-// Gives the window's frame the dark or light look the user chose for apps.
-void ApplySystemTheme(HWND hwnd, WindowAttributeSetter set_attribute = nullptr);
 
 #endif  // ORVAT_HOST_WIN32_WINDOW_H_

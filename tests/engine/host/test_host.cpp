@@ -118,21 +118,18 @@ HostWindow::HostWindow() {
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kHostWindowClass;
   RegisterClassExW(&window_class);  // fails harmlessly from the second window on
-  window_ = CreateWindowExW(0, kHostWindowClass, L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
-                            0, 640, 480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-HostWindow::~HostWindow() {
-  if (window_ != nullptr) DestroyWindow(window_);
+  window_.reset(CreateWindowExW(0, kHostWindowClass, L"host",
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 
 WindowCreationLog::WindowCreationLog() {
   active_creation_log = this;
-  hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+  hook_.reset(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId()));
 }
 
 WindowCreationLog::~WindowCreationLog() {
-  if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  hook_.reset();
   active_creation_log = nullptr;
 }
 

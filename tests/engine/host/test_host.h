@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "embedding/flutter_desktop_api.h"
 #include "message_pump.h"
 
@@ -53,13 +54,10 @@ UniqueController StartApp(const std::vector<std::string>& arguments, int width =
 class HostWindow {
  public:
   HostWindow();
-  ~HostWindow();
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-  HWND get() const { return window_; }
+  HWND get() const { return window_.get(); }
 
  private:
-  HWND window_ = nullptr;
+  orvat::UniqueWindow window_;
 };
 
 // Every window created on this thread while it lives, seen by a WH_CBT hook.
@@ -81,7 +79,7 @@ class WindowCreationLog {
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) noexcept;
-  HHOOK hook_ = nullptr;
+  orvat::UniqueHook hook_;
   std::vector<Creation> creations_;
 };
 

@@ -27,23 +27,16 @@
 #include "e2e_app.h"
 #include "embedding/method_call.h"
 #include "embedding/standard_method_codec.h"
+#include "executable_folder.h"
 
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kWaitMs = 10000;
 
-std::wstring ProgramBeside(const wchar_t* name) {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder = path;
-  folder.resize(folder.find_last_of(L'\\') + 1);
-  return folder + name;
-}
-
 // Starts a helper that shares this process's standard output.
 bool StartHelper(const wchar_t* name, const std::wstring& arguments) {
-  const std::wstring program = ProgramBeside(name);
+  const std::wstring program = ExecutableFolder() + name;
   std::wstring command_line = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);

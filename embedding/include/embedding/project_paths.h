@@ -1,6 +1,6 @@
 // What the engine is started on: its resource paths and entry arguments.
-#ifndef ORVAT_BASE_PROJECT_PATHS_H_
-#define ORVAT_BASE_PROJECT_PATHS_H_
+#ifndef ORVAT_EMBEDDING_PROJECT_PATHS_H_
+#define ORVAT_EMBEDDING_PROJECT_PATHS_H_
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,6 @@ struct ProjectPaths {
         icu_data_file(base_directory + L"\\icudtl.dat"),
         aot_library_file(base_directory + L"\\app.so") {}
 
-  // Takes the list; the previous one is discarded.
   void ReplaceEntryArguments(std::vector<std::string> arguments) {
     entry_arguments = std::move(arguments);
   }
@@ -33,4 +32,4 @@ struct ProjectPaths {
   EngineOptions engine_options;
 };
 
-#endif  // ORVAT_BASE_PROJECT_PATHS_H_
+#endif  // ORVAT_EMBEDDING_PROJECT_PATHS_H_

@@ -1,4 +1,4 @@
-#include "frame/bitsdojo_window_plugin.h"
+#include "plugins/window_channel_plugin.h"
 
 #include <memory>
 #include <string>
@@ -7,9 +7,7 @@
 #include "embedding/plugin.h"
 #include "embedding/plugin_registrar_windows.h"
 #include "embedding/standard_method_codec.h"
-#include "frame/frame_api.h"
-#include "frame_controller.h"
-#include "move_loop.h"
+#include "frame/frame_drag.h"
 
 namespace {
 
