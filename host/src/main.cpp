@@ -13,7 +13,6 @@
 #include "host/message_loop.h"
 #include "host/startup.h"
 #include "share/share_step.h"
-#include "share/startup_share_activation.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ in
 
   ProjectPaths project(kBaseDirectory);
   std::vector<std::string> arguments = CommandLineArgumentsUtf8();
-  RunShareStep(StartupShareActivation(), arguments);
+  AppendSharedPayload(StartupShareQueries(), arguments);
   project.ReplaceEntryArguments(std::move(arguments));
 
   FlutterWindow window(project);

@@ -1,11 +1,9 @@
-#include "share/share_intake.h"
+#include "share/share_payload.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
-
-#include "share/share_payload.h"
 
 namespace {
 
@@ -16,15 +14,15 @@ bool Failed(PlatformResult result) { return result < 0; }
 
 class Intake {
  public:
-  explicit Intake(ShareSource& source) : source_(source) {}
+  explicit Intake(SharePlatform& platform) : platform_(platform) {}
 
   ShareIntake Run() {
     ShareIntake intake;
     if (OpenSharedData()) {
       ShareData data;
-      data.text = ReadString(ShareFormat::kText, ShareStep::kTextTest, ShareStep::kTextRead,
+      data.text = ReadString(ShareFormat::kText, IntakeCall::kTextTest, IntakeCall::kTextRead,
                              &ShareDataView::ReadText);
-      data.uri = ReadString(ShareFormat::kUri, ShareStep::kUriTest, ShareStep::kUriRead,
+      data.uri = ReadString(ShareFormat::kUri, IntakeCall::kUriTest, IntakeCall::kUriRead,
                             &ShareDataView::ReadUri);
       data.item_paths = ReadItemPaths();
       intake.payload = BuildSharePayload(data);
@@ -40,74 +38,74 @@ class Intake {
   }
 
  private:
-  // Holds true when the call succeeded, else notes the failure.
-  bool Succeeded(ShareStep step, PlatformResult result) {
+  bool Succeeded(IntakeCall call, PlatformResult result) {
     if (!Failed(result)) return true;
-    failures_.push_back({step, result});
+    failures_.push_back({call, result});
     return false;
   }
 
   template <typename Object>
-  bool Obtained(ShareStep step, PlatformResult result, const std::unique_ptr<Object>& object) {
-    return Succeeded(step, Failed(result) || object ? result : kNoObject);
+  bool Obtained(IntakeCall call, PlatformResult result, const std::unique_ptr<Object>& object) {
+    return Succeeded(call, Failed(result) || object ? result : kNoObject);
   }
 
   // True when the process was activated as a share target and its data view
   // could be reached; false for any other start.
   bool OpenSharedData() {
-    const PlatformResult got = source_.ActivatedEventArgs(arguments_);
-    if (!Succeeded(ShareStep::kActivationArguments, got) || !arguments_) return false;
+    const PlatformResult got = platform_.ActivatedEventArgs(arguments_);
+    if (!Succeeded(IntakeCall::kActivationArguments, got) || !arguments_) return false;
 
     std::int32_t kind = 0;
-    if (!Succeeded(ShareStep::kActivationKind, arguments_->Kind(kind))) return false;
+    if (!Succeeded(IntakeCall::kActivationKind, arguments_->Kind(kind))) return false;
     if (kind != kShareTargetActivationKind) return false;
 
-    return Obtained(ShareStep::kShareTargetArguments, arguments_->AsShareTarget(share_target_),
+    return Obtained(IntakeCall::kShareTargetArguments, arguments_->AsShareTarget(share_target_),
                     share_target_) &&
-           Obtained(ShareStep::kShareOperation, share_target_->Operation(operation_), operation_) &&
-           Obtained(ShareStep::kSharedData, operation_->Data(view_), view_);
+           Obtained(IntakeCall::kShareOperation, share_target_->Operation(operation_),
+                    operation_) &&
+           Obtained(IntakeCall::kSharedData, operation_->Data(view_), view_);
   }
 
-  bool Offers(ShareFormat format, ShareStep test_step) {
+  bool Offers(ShareFormat format, IntakeCall test_call) {
     bool offered = false;
-    return Succeeded(test_step, view_->Contains(format, offered)) && offered;
+    return Succeeded(test_call, view_->Contains(format, offered)) && offered;
   }
 
-  std::optional<std::wstring> ReadString(ShareFormat format, ShareStep test_step,
-                                         ShareStep read_step,
+  std::optional<std::wstring> ReadString(ShareFormat format, IntakeCall test_call,
+                                         IntakeCall read_call,
                                          PlatformResult (ShareDataView::*read)(std::wstring&)) {
-    if (!Offers(format, test_step)) return std::nullopt;
+    if (!Offers(format, test_call)) return std::nullopt;
     std::wstring value;
-    if (!Succeeded(read_step, (view_.get()->*read)(value))) return std::nullopt;
+    if (!Succeeded(read_call, (view_.get()->*read)(value))) return std::nullopt;
     return value;
   }
 
   // All paths or none: a list with an item missing would tell the app that
   // fewer files were shared than were.
   std::optional<std::vector<std::wstring>> ReadItemPaths() {
-    if (!Offers(ShareFormat::kStorageItems, ShareStep::kStorageItemsTest)) return std::nullopt;
+    if (!Offers(ShareFormat::kStorageItems, IntakeCall::kStorageItemsTest)) return std::nullopt;
     std::unique_ptr<SharedItemList> items;
-    if (!Obtained(ShareStep::kStorageItemsRead, view_->ReadStorageItems(items), items)) {
+    if (!Obtained(IntakeCall::kStorageItemsRead, view_->ReadStorageItems(items), items)) {
       return std::nullopt;
     }
     std::uint32_t size = 0;
-    if (!Succeeded(ShareStep::kStorageItemCount, items->Size(size))) return std::nullopt;
+    if (!Succeeded(IntakeCall::kStorageItemCount, items->Size(size))) return std::nullopt;
 
     std::vector<std::wstring> paths;
     paths.reserve(size);
     for (std::uint32_t index = 0; index < size; ++index) {
       std::unique_ptr<SharedItem> item;
-      if (!Obtained(ShareStep::kStorageItem, items->GetAt(index, item), item)) {
+      if (!Obtained(IntakeCall::kStorageItem, items->GetAt(index, item), item)) {
         return std::nullopt;
       }
       std::wstring path;
-      if (!Succeeded(ShareStep::kStorageItemPath, item->Path(path))) return std::nullopt;
+      if (!Succeeded(IntakeCall::kStorageItemPath, item->Path(path))) return std::nullopt;
       paths.push_back(std::move(path));
     }
     return paths;
   }
 
-  ShareSource& source_;
+  SharePlatform& platform_;
   std::unique_ptr<ActivationArguments> arguments_;
   std::unique_ptr<ShareTargetArguments> share_target_;
   std::unique_ptr<ShareOperation> operation_;
@@ -115,42 +113,42 @@ class Intake {
   std::vector<ShareFailure> failures_;
 };
 
-struct StepName {
-  ShareStep step;
+struct CallName {
+  IntakeCall call;
   const char* name;
 };
 
-constexpr StepName kStepNames[] = {
-    {ShareStep::kActivationArguments, "getting the activation arguments"},
-    {ShareStep::kActivationKind, "reading the activation kind"},
-    {ShareStep::kShareTargetArguments, "taking the arguments as share-target arguments"},
-    {ShareStep::kShareOperation, "reading the share operation"},
-    {ShareStep::kSharedData, "reading the shared data"},
-    {ShareStep::kTextTest, "testing for text"},
-    {ShareStep::kTextRead, "reading the text"},
-    {ShareStep::kUriTest, "testing for a URI"},
-    {ShareStep::kUriRead, "reading the URI"},
-    {ShareStep::kStorageItemsTest, "testing for storage items"},
-    {ShareStep::kStorageItemsRead, "reading the storage items"},
-    {ShareStep::kStorageItemCount, "reading the number of storage items"},
-    {ShareStep::kStorageItem, "reading a storage item"},
-    {ShareStep::kStorageItemPath, "reading a storage item's path"},
+constexpr CallName kCallNames[] = {
+    {IntakeCall::kActivationArguments, "getting the activation arguments"},
+    {IntakeCall::kActivationKind, "reading the activation kind"},
+    {IntakeCall::kShareTargetArguments, "taking the arguments as share-target arguments"},
+    {IntakeCall::kShareOperation, "reading the share operation"},
+    {IntakeCall::kSharedData, "reading the shared data"},
+    {IntakeCall::kTextTest, "testing for text"},
+    {IntakeCall::kTextRead, "reading the text"},
+    {IntakeCall::kUriTest, "testing for a URI"},
+    {IntakeCall::kUriRead, "reading the URI"},
+    {IntakeCall::kStorageItemsTest, "testing for storage items"},
+    {IntakeCall::kStorageItemsRead, "reading the storage items"},
+    {IntakeCall::kStorageItemCount, "reading the number of storage items"},
+    {IntakeCall::kStorageItem, "reading a storage item"},
+    {IntakeCall::kStorageItemPath, "reading a storage item's path"},
 };
 
 }  // namespace
 
-ShareIntake ReadShareIntake(ShareSource& source) { return Intake(source).Run(); }
+ShareIntake ReadShareIntake(SharePlatform& platform) { return Intake(platform).Run(); }
 
-const char* ShareStepName(ShareStep step) {
-  for (const StepName& entry : kStepNames) {
-    if (entry.step == step) return entry.name;
+const char* IntakeCallName(IntakeCall call) {
+  for (const CallName& entry : kCallNames) {
+    if (entry.call == call) return entry.name;
   }
-  return "an unnamed step";
+  return "an unnamed call";
 }
 
 void ReportShareFailures(const std::vector<ShareFailure>& failures, std::FILE* stream) {
   for (const ShareFailure& failure : failures) {
-    std::fprintf(stream, "share intake: %s failed with 0x%08lX\n", ShareStepName(failure.step),
+    std::fprintf(stream, "share intake: %s failed with 0x%08lX\n", IntakeCallName(failure.call),
                  static_cast<unsigned long>(static_cast<std::uint32_t>(failure.result)));
   }
   std::fflush(stream);

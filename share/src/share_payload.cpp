@@ -36,16 +36,16 @@ bool IsLowSurrogate(Unit unit) { return static_cast<Unit>(unit - 0xDC00u) < 0x40
 // 1 where a unit is anything but itself in a JSON string: a character JSON
 // requires escaped, or half of a surrogate pair (itself only when its other
 // half is next to it).
-Unit NeedsAttention(Unit unit) {
+Unit AttentionMask(Unit unit) {
   return static_cast<Unit>((unit < 0x20) | (unit == L'"') | (unit == L'\\') | IsSurrogate(unit));
 }
 
 // 1 for the two characters that are common in paths and need an escape.
-Unit IsQuoteOrBackslash(Unit unit) { return static_cast<Unit>((unit == L'"') | (unit == L'\\')); }
+Unit QuoteOrBackslashMask(Unit unit) { return static_cast<Unit>((unit == L'"') | (unit == L'\\')); }
 
 // 1 for the units whose escape is \uXXXX or that may be half of a pair: rare
 // in real text, so a string holding any is measured unit by unit.
-Unit IsRare(Unit unit) { return static_cast<Unit>((unit < 0x20) | IsSurrogate(unit)); }
+Unit RareMask(Unit unit) { return static_cast<Unit>((unit < 0x20) | IsSurrogate(unit)); }
 
 // The vector operations for a unit size: 2 bytes where wchar_t is UTF-16
 // (Windows), 4 where it is wider. Every lane of a class mask is all ones where
@@ -135,7 +135,7 @@ wchar_t ShortEscapeLetter(wchar_t unit) {
 std::size_t EscapeGrowth(const wchar_t* at, const wchar_t* end) {
   std::size_t growth = 0;
   for (; at < end; ++at) {
-    if (!NeedsAttention(UnitAt(at))) continue;
+    if (!AttentionMask(UnitAt(at))) continue;
     if (StartsSurrogatePair(at, end)) {
       ++at;
     } else {
@@ -181,8 +181,8 @@ std::size_t JsonStringSize(const std::wstring& text) {
   std::size_t growth = SumOfHalves(quotes_and_backslashes);
   Unit rare_unit = 0;
   for (; at < end; ++at) {  // a text shorter than a vector
-    growth += IsQuoteOrBackslash(UnitAt(at));
-    rare_unit |= IsRare(UnitAt(at));
+    growth += QuoteOrBackslashMask(UnitAt(at));
+    rare_unit |= RareMask(UnitAt(at));
   }
   if (rare_unit != 0 || _mm_movemask_epi8(rare) != 0) growth = EscapeGrowth(text.data(), end);
   return 2 + text.size() + growth;  // the quotation marks, every unit, the escapes
@@ -230,10 +230,10 @@ wchar_t* WriteJsonString(wchar_t* out, const std::wstring& text) {
     }
     const wchar_t* const vector_end = at + kVectorUnits;
     while (at < vector_end) {
-      if (IsQuoteOrBackslash(UnitAt(at))) {  // the common escapes, in paths
+      if (QuoteOrBackslashMask(UnitAt(at))) {  // the common escapes, in paths
         *out++ = L'\\';
         *out++ = *at++;
-      } else if (NeedsAttention(UnitAt(at))) {
+      } else if (AttentionMask(UnitAt(at))) {
         out = WriteAttentionUnit(out, at, end);  // may take a pair across the vector's end
       } else {
         *out++ = *at++;
@@ -241,7 +241,7 @@ wchar_t* WriteJsonString(wchar_t* out, const std::wstring& text) {
     }
   }
   while (at < end) {
-    if (NeedsAttention(UnitAt(at))) {
+    if (AttentionMask(UnitAt(at))) {
       out = WriteAttentionUnit(out, at, end);
     } else {
       *out++ = *at++;

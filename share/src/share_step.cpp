@@ -10,9 +10,9 @@ constexpr char kShareArgument[] = "--share";
 
 }  // namespace
 
-void RunShareStep(const ShareActivation& activation, std::vector<std::string>& arguments) {
-  if (!activation.is_packaged()) return;
-  const std::wstring payload = activation.read_payload();
+void AppendSharedPayload(const ShareQueries& queries, std::vector<std::string>& arguments) {
+  if (!queries.is_packaged()) return;
+  const std::wstring payload = queries.read_payload();
   if (payload.empty()) return;
   std::printf("share: %ls\n", payload.c_str());
   std::fflush(stdout);

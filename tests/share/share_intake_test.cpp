@@ -1,4 +1,4 @@
-// The intake's steps against a scripted source: order of the calls, what each
+// The intake's steps against a scripted platform: order of the calls, what each
 // kind of share gives, and what each failure gives.
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_share_source.h"
-#include "share/share_intake.h"
+#include "fake_share_platform.h"
+#include "share/share_payload.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ using Paths = std::vector<std::wstring>;
 ShareIntake Read(FakeShare& share) {
   ShareIntake intake;
   {
-    const std::unique_ptr<ShareSource> source = MakeFakeShareSource(share);
-    intake = ReadShareIntake(*source);
+    const std::unique_ptr<SharePlatform> platform = MakeFakeSharePlatform(share);
+    intake = ReadShareIntake(*platform);
   }
   EXPECT_EQ(share.live_objects, 0) << "an object was not released";
   return intake;
@@ -29,7 +29,7 @@ std::string Describe(const std::vector<ShareFailure>& failures) {
   std::string text;
   for (const ShareFailure& failure : failures) {
     char line[128];
-    std::snprintf(line, sizeof line, "[%s 0x%08X]", ShareStepName(failure.step),
+    std::snprintf(line, sizeof line, "[%s 0x%08X]", IntakeCallName(failure.call),
                   static_cast<unsigned>(failure.result));
     text += line;
   }
@@ -58,7 +58,7 @@ TEST(ShareIntake, ReadsTextThenUriThenItemsAndReleasesInReverse) {
             L"{\"type\":3,\"path\":\"b\"}]}");
   EXPECT_TRUE(intake.failures.empty()) << Describe(intake.failures);
   EXPECT_EQ(share.releases, Calls({"item", "item", "items", "view", "operation", "share target",
-                                   "arguments", "source"}));
+                                   "arguments", "platform"}));
 }
 
 TEST(ShareIntake, TestsEveryFormatWhateverTheEarlierTestsFound) {
@@ -136,7 +136,7 @@ TEST(ShareIntake, EveryOtherStartGivesTheEmptyString) {
 }
 
 struct FailureCase {
-  ShareStep step;
+  IntakeCall call;
   PlatformResult failure;
   const wchar_t* payload;  // the share offers text "t", a URI "u" (unless
   bool offers_uri;         // offers_uri is false) and items "a", "b"
@@ -145,53 +145,53 @@ struct FailureCase {
 
 const FailureCase kFailureCases[] = {
     // Before the data view exists: a normal launch.
-    {ShareStep::kActivationArguments, kFail, L"", true, kFail},
-    {ShareStep::kActivationKind, kFail, L"", true, kFail},
-    {ShareStep::kShareTargetArguments, kFail, L"", true, kFail},
-    {ShareStep::kShareTargetArguments, kOk, L"", true, kNoObject},
-    {ShareStep::kShareOperation, kFail, L"", true, kFail},
-    {ShareStep::kShareOperation, kOk, L"", true, kNoObject},
-    {ShareStep::kSharedData, kFail, L"", true, kFail},
-    {ShareStep::kSharedData, kOk, L"", true, kNoObject},
+    {IntakeCall::kActivationArguments, kFail, L"", true, kFail},
+    {IntakeCall::kActivationKind, kFail, L"", true, kFail},
+    {IntakeCall::kShareTargetArguments, kFail, L"", true, kFail},
+    {IntakeCall::kShareTargetArguments, kOk, L"", true, kNoObject},
+    {IntakeCall::kShareOperation, kFail, L"", true, kFail},
+    {IntakeCall::kShareOperation, kOk, L"", true, kNoObject},
+    {IntakeCall::kSharedData, kFail, L"", true, kFail},
+    {IntakeCall::kSharedData, kOk, L"", true, kNoObject},
     // One format: that field absent, the rest still read.
-    {ShareStep::kTextTest, kFail,
+    {IntakeCall::kTextTest, kFail,
      L"{\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}", false, kFail},
-    {ShareStep::kTextRead, kCanceled,
+    {IntakeCall::kTextRead, kCanceled,
      L"{\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}", false,
      kCanceled},
-    {ShareStep::kUriTest, kFail,
+    {IntakeCall::kUriTest, kFail,
      L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]"
      L"}",
      true, kFail},
-    {ShareStep::kUriRead, kCanceled,
+    {IntakeCall::kUriRead, kCanceled,
      L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]"
      L"}",
      true, kCanceled},
-    {ShareStep::kStorageItemsTest, kFail, L"{\"content\":\"u\"}", true, kFail},
-    {ShareStep::kStorageItemsRead, kFail, L"{\"content\":\"u\"}", true, kFail},
-    {ShareStep::kStorageItemsRead, kOk, L"{\"content\":\"u\"}", true, kNoObject},
-    {ShareStep::kStorageItemCount, kFail, L"{\"content\":\"u\"}", true, kFail},
+    {IntakeCall::kStorageItemsTest, kFail, L"{\"content\":\"u\"}", true, kFail},
+    {IntakeCall::kStorageItemsRead, kFail, L"{\"content\":\"u\"}", true, kFail},
+    {IntakeCall::kStorageItemsRead, kOk, L"{\"content\":\"u\"}", true, kNoObject},
+    {IntakeCall::kStorageItemCount, kFail, L"{\"content\":\"u\"}", true, kFail},
     // A list missing an item would misstate what was shared: none at all.
-    {ShareStep::kStorageItem, kFail, L"{\"content\":\"u\"}", true, kFail},
-    {ShareStep::kStorageItem, kOk, L"{\"content\":\"u\"}", true, kNoObject},
-    {ShareStep::kStorageItemPath, kFail, L"{\"content\":\"u\"}", true, kFail},
+    {IntakeCall::kStorageItem, kFail, L"{\"content\":\"u\"}", true, kFail},
+    {IntakeCall::kStorageItem, kOk, L"{\"content\":\"u\"}", true, kNoObject},
+    {IntakeCall::kStorageItemPath, kFail, L"{\"content\":\"u\"}", true, kFail},
 };
 
 TEST(ShareIntake, EachFailureGivesWhatThePolicySaysAndIsReported) {
   for (const FailureCase& c : kFailureCases) {
-    SCOPED_TRACE(std::string(ShareStepName(c.step)) + (c.failure == kOk ? ", no object" : ""));
+    SCOPED_TRACE(std::string(IntakeCallName(c.call)) + (c.failure == kOk ? ", no object" : ""));
     FakeShare share;
     share.text = L"t";
     if (c.offers_uri) share.uri = L"u";
     share.item_paths = Paths{L"a", L"b"};
-    share.failing_step = c.step;
+    share.failing_call = c.call;
     share.failure = c.failure;
     const ShareIntake intake = Read(share);
     EXPECT_EQ(intake.payload, c.payload);
-    EXPECT_EQ(intake.failures, std::vector<ShareFailure>({{c.step, c.reported}}))
+    EXPECT_EQ(intake.failures, std::vector<ShareFailure>({{c.call, c.reported}}))
         << Describe(intake.failures);
     // Once the data view exists, every format is still tested.
-    if (c.step >= ShareStep::kTextTest) {
+    if (c.call >= IntakeCall::kTextTest) {
       for (const char* test : {"Contains text", "Contains uri", "Contains items"}) {
         EXPECT_EQ(std::count(share.calls.begin(), share.calls.end(), test), 1) << test;
       }
@@ -199,11 +199,11 @@ TEST(ShareIntake, EachFailureGivesWhatThePolicySaysAndIsReported) {
   }
 }
 
-TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheStepAndHresult) {
+TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheCallAndHresult) {
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
-  ReportShareFailures({{ShareStep::kTextRead, kCanceled},
-                       {ShareStep::kActivationArguments, static_cast<PlatformResult>(0x80040154u)}},
+  ReportShareFailures({{IntakeCall::kTextRead, kCanceled},
+                       {IntakeCall::kActivationArguments, static_cast<PlatformResult>(0x80040154u)}},
                       stream);
   std::rewind(stream);
   std::string written;

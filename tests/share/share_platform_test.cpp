@@ -1,32 +1,31 @@
-// The real share activation where there is no package and no share classes,
+// The platform's share queries where there is no package and no share classes,
 // as under Wine: a normal launch, and no crash on the way.
 #include <windows.h>
-#include <objbase.h>
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "share/share_reader.h"
+#include "base/owned_handles.h"
+#include "share/package_identity.h"
+#include "share/share_payload.h"
 #include "share/share_step.h"
-#include "share/startup_share_activation.h"
-#include "stdout_capture.h"
+#include "stream_capture.h"
 
 namespace {
 
 // COM as start-up sets it up before the share step.
-class SharePlatform : public ::testing::Test {
- protected:
-  void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-  void TearDown() override { CoUninitialize(); }
+class PlatformShareQueries : public ::testing::Test {
+ private:
+  const orvat::ComApartment apartment_{COINIT_APARTMENTTHREADED};
 };
 
-TEST_F(SharePlatform, AnUnpackagedProcessPassesNoShare) {
-  EXPECT_FALSE(StartupShareActivation().is_packaged());
+TEST_F(PlatformShareQueries, AnUnpackagedProcessPassesNoShare) {
+  EXPECT_FALSE(StartupShareQueries().is_packaged());
   std::vector<std::string> arguments = {"--share", "x"};
   StdoutCapture capture;
-  RunShareStep(StartupShareActivation(), arguments);
+  AppendSharedPayload(StartupShareQueries(), arguments);
   EXPECT_EQ(capture.Finish(), "");
   EXPECT_EQ(arguments, std::vector<std::string>({"--share", "x"}));
 }
@@ -34,9 +33,9 @@ TEST_F(SharePlatform, AnUnpackagedProcessPassesNoShare) {
 // The classes are missing in a fresh prefix; where the share tests have
 // registered their stand-in, it is served without a scenario, so without
 // activation arguments. Either way there is no share.
-TEST_F(SharePlatform, NoShareClassesOrNoActivationGiveTheEmptyString) {
+TEST_F(PlatformShareQueries, NoShareClassesOrNoActivationGiveTheEmptyString) {
   EXPECT_EQ(GetSharePayload(), L"");
-  EXPECT_EQ(StartupShareActivation().read_payload(), L"");
+  EXPECT_EQ(StartupShareQueries().read_payload(), L"");
 }
 
 struct QueryCase {

@@ -1,14 +1,13 @@
-// The start-up share step, with stand-in activations: the stand-in that test
-// builds of the executable link, and a few made here.
+// The start-up share step, with stand-in queries: the ones that test builds of
+// the executable link, and a few made here.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "share/share_step.h"
-#include "share/startup_share_activation.h"
 #include "share_testing/test_share_payload.h"
-#include "stdout_capture.h"
+#include "stream_capture.h"
 
 namespace {
 
@@ -54,10 +53,10 @@ TEST(ShareStep, AppendsOnlyANonEmptyPayloadOfAPackagedProcess) {
     SCOPED_TRACE(c.name);
     g_reads = 0;
     g_payload = c.payload;
-    const ShareActivation activation = {c.packaged ? &Packaged : &NotPackaged, &CountedRead};
+    const ShareQueries queries = {c.packaged ? &Packaged : &NotPackaged, &CountedRead};
     Arguments arguments = {"a b", "--share"};
     StdoutCapture capture;
-    RunShareStep(activation, arguments);
+    AppendSharedPayload(queries, arguments);
     EXPECT_EQ(capture.Finish(), c.printed);
     EXPECT_EQ(g_reads, c.reads);
     EXPECT_EQ(arguments, c.arguments);
@@ -67,7 +66,7 @@ TEST(ShareStep, AppendsOnlyANonEmptyPayloadOfAPackagedProcess) {
 TEST(ShareStep, PassesTheStandInsAwkwardPayloadWhole) {
   Arguments arguments = {"first", "\xC3\xA9"};
   StdoutCapture capture;
-  RunShareStep(StartupShareActivation(), arguments);
+  AppendSharedPayload(StartupShareQueries(), arguments);
   const std::string printed = capture.Finish();
 
   ASSERT_EQ(arguments.size(), 4u);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// How the step learns of a share; swapped for a fixed one in test builds.
-struct ShareActivation {
+// The two questions the step asks; a fixed pair stands in for the platform's
+// in test builds.
+struct ShareQueries {
   bool (*is_packaged)();
   // The payload of a share-target activation, or the empty string.
   std::wstring (*read_payload)();
@@ -16,6 +17,11 @@ struct ShareActivation {
 // Only a packaged process is asked for a payload. A non-empty payload is
 // printed as "share: <payload>" on standard output and appended, converted to
 // UTF-8, after "--share".
-void RunShareStep(const ShareActivation& activation, std::vector<std::string>& arguments);
+void AppendSharedPayload(const ShareQueries& queries, std::vector<std::string>& arguments);
+
+// The queries that start-up uses. Exactly one library defines them: the
+// platform's (orvat_share_platform), or a fixed pair for test builds of the
+// executable, chosen at link time.
+const ShareQueries& StartupShareQueries();
 
 #endif  // ORVAT_SHARE_SHARE_STEP_H_

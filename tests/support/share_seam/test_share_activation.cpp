@@ -1,12 +1,12 @@
-// Test builds of the executable link this instead of the real share
-// activation, so that start-up's share step runs without a package.
+// Test builds of the executable link these share queries instead of the
+// platform's, so that start-up's share step runs without a package.
 #include <windows.h>
 
 #include <objbase.h>
 
 #include <cstdio>
 
-#include "share/startup_share_activation.h"
+#include "share/share_step.h"
 #include "share_testing/test_share_payload.h"
 
 ShareData TestShareData() {
@@ -56,7 +56,7 @@ std::wstring ReadTestPayload() { return BuildSharePayload(TestShareData()); }
 
 }  // namespace
 
-const ShareActivation& StartupShareActivation() {
-  static const ShareActivation activation = {&ReportsPackaged, &ReadTestPayload};
-  return activation;
+const ShareQueries& StartupShareQueries() {
+  static const ShareQueries queries = {&ReportsPackaged, &ReadTestPayload};
+  return queries;
 }

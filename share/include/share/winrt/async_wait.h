@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
+#include "base/com_ptr.h"
+#include "base/owned_handles.h"
 #include "share/winrt/abi.h"
-#include "share/winrt/com_ptr.h"
 
 // A cancelled operation, as an HRESULT.
 constexpr HRESULT kOperationCanceled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
@@ -22,15 +24,12 @@ namespace async_wait_detail {
 template <typename Result>
 class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler<Result> {
  public:
-  static HRESULT Create(ComPtr<CompletionSignal>& signal) {
-    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (event == nullptr) return HRESULT_FROM_WIN32(GetLastError());
-    CompletionSignal* created = new (std::nothrow) CompletionSignal(event);
-    if (created == nullptr) {
-      CloseHandle(event);
-      return E_OUTOFMEMORY;
-    }
-    signal = ComPtr<CompletionSignal>::Adopt(created);
+  static HRESULT Create(orvat::ComPtr<CompletionSignal>& signal) {
+    orvat::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!event) return HRESULT_FROM_WIN32(GetLastError());
+    CompletionSignal* created = new (std::nothrow) CompletionSignal(std::move(event));
+    if (created == nullptr) return E_OUTOFMEMORY;
+    signal = orvat::ComPtr<CompletionSignal>::Adopt(created);
     return S_OK;
   }
 
@@ -55,23 +54,23 @@ class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler
   HRESULT STDMETHODCALLTYPE Invoke(winrt_abi::IAsyncOperation<Result>*,
                                    winrt_abi::AsyncStatus status) noexcept override {
     status_.store(status);
-    SetEvent(event_);
+    SetEvent(event_.get());
     return S_OK;
   }
 
   // Returns the status the operation finished with.
   winrt_abi::AsyncStatus Wait() const {
-    WaitForSingleObject(event_, INFINITE);
+    WaitForSingleObject(event_.get(), INFINITE);
     return status_.load();
   }
 
  private:
-  explicit CompletionSignal(HANDLE event) : event_(event) {}
-  ~CompletionSignal() { CloseHandle(event_); }
+  explicit CompletionSignal(orvat::UniqueHandle event) : event_(std::move(event)) {}
+  ~CompletionSignal() = default;
 
   std::atomic<ULONG> references_{1};
   std::atomic<winrt_abi::AsyncStatus> status_{winrt_abi::kAsyncStarted};
-  const HANDLE event_;
+  const orvat::UniqueHandle event_;
 };
 
 }  // namespace async_wait_detail
@@ -80,7 +79,7 @@ class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler
 // operation gives kOperationCanceled; one that failed gives its error code.
 template <typename Result>
 HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* results) {
-  ComPtr<winrt_abi::IAsyncInfo> info;
+  orvat::ComPtr<winrt_abi::IAsyncInfo> info;
   HRESULT hr =
       operation->QueryInterface(winrt_abi::kIidIAsyncInfo, reinterpret_cast<void**>(info.Put()));
   if (FAILED(hr)) return hr;
@@ -90,7 +89,7 @@ HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* resu
 
   if (status == winrt_abi::kAsyncStarted) {
     using Signal = async_wait_detail::CompletionSignal<Result>;
-    ComPtr<Signal> signal;
+    orvat::ComPtr<Signal> signal;
     hr = Signal::Create(signal);
     if (FAILED(hr)) return hr;
     // Finished in the meantime, the operation calls the handler at once.

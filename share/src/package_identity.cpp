@@ -1,10 +1,8 @@
-#include "share/share_reader.h"
+#include "share/package_identity.h"
 
 #include <windows.h>
 
 #include "base/proc_address.h"
-#include "share/winrt/winrt_api.h"
-#include "share/winrt/winrt_share_source.h"
 
 namespace {
 
@@ -24,9 +22,4 @@ bool IsPackagedProcess() {
   // Windows 8 brought GetCurrentPackageFullName; before it, nothing is packaged.
   return IsPackagedWith(orvat::LoadedProcAddress<GetCurrentPackageFullNameFunction>(
       L"kernel32.dll", "GetCurrentPackageFullName"));
-}
-
-std::wstring GetSharePayload() {
-  const WinRtApi* api = LoadWinRtApi();
-  return api == nullptr ? std::wstring() : ReadSharePayloadWith(*api);
 }

@@ -1,4 +1,4 @@
-#include "fake_share_source.h"
+#include "fake_share_platform.h"
 
 #include <utility>
 
@@ -18,13 +18,13 @@ class Tracked {
   }
 
  protected:
-  // Logs the call; returns the scripted failure when `step` is the failing one.
-  PlatformResult Call(const std::string& call, ShareStep step) {
-    share_.calls.push_back(call);
-    return share_.failing_step == step ? share_.failure : kOk;
+  // Logs the call; returns the scripted failure when `call` is the failing one.
+  PlatformResult Call(const std::string& name, IntakeCall call) {
+    share_.calls.push_back(name);
+    return share_.failing_call == call ? share_.failure : kOk;
   }
-  // Whether the call at `step` is to hand back an object.
-  bool Hands(ShareStep step) const { return share_.failing_step != step; }
+  // Whether `call` is to hand back an object.
+  bool Hands(IntakeCall call) const { return share_.failing_call != call; }
 
   FakeShare& share_;
 
@@ -36,7 +36,7 @@ class FakeItem final : public SharedItem, Tracked {
  public:
   FakeItem(FakeShare& share, std::wstring path) : Tracked(share, "item"), path_(std::move(path)) {}
   PlatformResult Path(std::wstring& path) override {
-    const PlatformResult result = Call("Path", ShareStep::kStorageItemPath);
+    const PlatformResult result = Call("Path", IntakeCall::kStorageItemPath);
     if (result == kOk) path = path_;
     return result;
   }
@@ -49,13 +49,13 @@ class FakeItemList final : public SharedItemList, Tracked {
  public:
   explicit FakeItemList(FakeShare& share) : Tracked(share, "items") {}
   PlatformResult Size(std::uint32_t& size) override {
-    const PlatformResult result = Call("Size", ShareStep::kStorageItemCount);
+    const PlatformResult result = Call("Size", IntakeCall::kStorageItemCount);
     if (result == kOk) size = static_cast<std::uint32_t>(share_.item_paths->size());
     return result;
   }
   PlatformResult GetAt(std::uint32_t index, std::unique_ptr<SharedItem>& item) override {
-    const PlatformResult result = Call("GetAt " + std::to_string(index), ShareStep::kStorageItem);
-    if (Hands(ShareStep::kStorageItem)) {
+    const PlatformResult result = Call("GetAt " + std::to_string(index), IntakeCall::kStorageItem);
+    if (Hands(IntakeCall::kStorageItem)) {
       item = std::make_unique<FakeItem>(share_, share_.item_paths->at(index));
     }
     return result;
@@ -74,16 +74,16 @@ const char* FormatName(ShareFormat format) {
   return "?";
 }
 
-ShareStep TestStep(ShareFormat format) {
+IntakeCall TestCall(ShareFormat format) {
   switch (format) {
     case ShareFormat::kText:
-      return ShareStep::kTextTest;
+      return IntakeCall::kTextTest;
     case ShareFormat::kUri:
-      return ShareStep::kUriTest;
+      return IntakeCall::kUriTest;
     case ShareFormat::kStorageItems:
-      return ShareStep::kStorageItemsTest;
+      return IntakeCall::kStorageItemsTest;
   }
-  return ShareStep::kTextTest;
+  return IntakeCall::kTextTest;
 }
 
 class FakeView final : public ShareDataView, Tracked {
@@ -91,7 +91,7 @@ class FakeView final : public ShareDataView, Tracked {
   explicit FakeView(FakeShare& share) : Tracked(share, "view") {}
   PlatformResult Contains(ShareFormat format, bool& offered) override {
     const PlatformResult result =
-        Call(std::string("Contains ") + FormatName(format), TestStep(format));
+        Call(std::string("Contains ") + FormatName(format), TestCall(format));
     if (result == kOk) {
       offered = format == ShareFormat::kText  ? share_.text.has_value()
                 : format == ShareFormat::kUri ? share_.uri.has_value()
@@ -100,18 +100,18 @@ class FakeView final : public ShareDataView, Tracked {
     return result;
   }
   PlatformResult ReadText(std::wstring& text) override {
-    const PlatformResult result = Call("ReadText", ShareStep::kTextRead);
+    const PlatformResult result = Call("ReadText", IntakeCall::kTextRead);
     if (result == kOk) text = share_.text.value();
     return result;
   }
   PlatformResult ReadUri(std::wstring& uri) override {
-    const PlatformResult result = Call("ReadUri", ShareStep::kUriRead);
+    const PlatformResult result = Call("ReadUri", IntakeCall::kUriRead);
     if (result == kOk) uri = share_.uri.value();
     return result;
   }
   PlatformResult ReadStorageItems(std::unique_ptr<SharedItemList>& items) override {
-    const PlatformResult result = Call("ReadStorageItems", ShareStep::kStorageItemsRead);
-    if (Hands(ShareStep::kStorageItemsRead)) items = std::make_unique<FakeItemList>(share_);
+    const PlatformResult result = Call("ReadStorageItems", IntakeCall::kStorageItemsRead);
+    if (Hands(IntakeCall::kStorageItemsRead)) items = std::make_unique<FakeItemList>(share_);
     return result;
   }
 };
@@ -120,8 +120,8 @@ class FakeOperation final : public ShareOperation, Tracked {
  public:
   explicit FakeOperation(FakeShare& share) : Tracked(share, "operation") {}
   PlatformResult Data(std::unique_ptr<ShareDataView>& view) override {
-    const PlatformResult result = Call("Data", ShareStep::kSharedData);
-    if (Hands(ShareStep::kSharedData)) view = std::make_unique<FakeView>(share_);
+    const PlatformResult result = Call("Data", IntakeCall::kSharedData);
+    if (Hands(IntakeCall::kSharedData)) view = std::make_unique<FakeView>(share_);
     return result;
   }
 };
@@ -130,8 +130,8 @@ class FakeShareTarget final : public ShareTargetArguments, Tracked {
  public:
   explicit FakeShareTarget(FakeShare& share) : Tracked(share, "share target") {}
   PlatformResult Operation(std::unique_ptr<ShareOperation>& operation) override {
-    const PlatformResult result = Call("Operation", ShareStep::kShareOperation);
-    if (Hands(ShareStep::kShareOperation)) operation = std::make_unique<FakeOperation>(share_);
+    const PlatformResult result = Call("Operation", IntakeCall::kShareOperation);
+    if (Hands(IntakeCall::kShareOperation)) operation = std::make_unique<FakeOperation>(share_);
     return result;
   }
 };
@@ -140,25 +140,25 @@ class FakeArguments final : public ActivationArguments, Tracked {
  public:
   explicit FakeArguments(FakeShare& share) : Tracked(share, "arguments") {}
   PlatformResult Kind(std::int32_t& kind) override {
-    const PlatformResult result = Call("Kind", ShareStep::kActivationKind);
+    const PlatformResult result = Call("Kind", IntakeCall::kActivationKind);
     if (result == kOk) kind = share_.kind;
     return result;
   }
   PlatformResult AsShareTarget(std::unique_ptr<ShareTargetArguments>& arguments) override {
-    const PlatformResult result = Call("AsShareTarget", ShareStep::kShareTargetArguments);
-    if (Hands(ShareStep::kShareTargetArguments)) {
+    const PlatformResult result = Call("AsShareTarget", IntakeCall::kShareTargetArguments);
+    if (Hands(IntakeCall::kShareTargetArguments)) {
       arguments = std::make_unique<FakeShareTarget>(share_);
     }
     return result;
   }
 };
 
-class FakeSource final : public ShareSource, Tracked {
+class FakePlatform final : public SharePlatform, Tracked {
  public:
-  explicit FakeSource(FakeShare& share) : Tracked(share, "source") {}
+  explicit FakePlatform(FakeShare& share) : Tracked(share, "platform") {}
   PlatformResult ActivatedEventArgs(std::unique_ptr<ActivationArguments>& arguments) override {
-    const PlatformResult result = Call("ActivatedEventArgs", ShareStep::kActivationArguments);
-    if (share_.has_arguments && Hands(ShareStep::kActivationArguments)) {
+    const PlatformResult result = Call("ActivatedEventArgs", IntakeCall::kActivationArguments);
+    if (share_.has_arguments && Hands(IntakeCall::kActivationArguments)) {
       arguments = std::make_unique<FakeArguments>(share_);
     }
     return result;
@@ -167,6 +167,6 @@ class FakeSource final : public ShareSource, Tracked {
 
 }  // namespace
 
-std::unique_ptr<ShareSource> MakeFakeShareSource(FakeShare& share) {
-  return std::make_unique<FakeSource>(share);
+std::unique_ptr<SharePlatform> MakeFakeSharePlatform(FakeShare& share) {
+  return std::make_unique<FakePlatform>(share);
 }

@@ -1,9 +1,11 @@
 // An owning COM interface pointer: one reference, released when it goes.
-#ifndef ORVAT_SHARE_WINRT_COM_PTR_H_
-#define ORVAT_SHARE_WINRT_COM_PTR_H_
+#ifndef ORVAT_BASE_COM_PTR_H_
+#define ORVAT_BASE_COM_PTR_H_
 
 #include <windows.h>
 #include <unknwn.h>
+
+namespace orvat {
 
 template <typename Interface>
 class ComPtr {
@@ -57,4 +59,6 @@ class ComPtr {
   Interface* pointer_ = nullptr;
 };
 
-#endif  // ORVAT_SHARE_WINRT_COM_PTR_H_
+}  // namespace orvat
+
+#endif  // ORVAT_BASE_COM_PTR_H_

@@ -1,7 +1,7 @@
-// A scripted ShareSource: what the share offers, which call fails, a log of
+// A scripted SharePlatform: what the share offers, which call fails, a log of
 // every call in order and a count of the objects not yet released.
-#ifndef ORVAT_TESTS_SHARE_FAKE_SHARE_SOURCE_H_
-#define ORVAT_TESTS_SHARE_FAKE_SHARE_SOURCE_H_
+#ifndef ORVAT_TESTS_SHARE_FAKE_SHARE_PLATFORM_H_
+#define ORVAT_TESTS_SHARE_FAKE_SHARE_PLATFORM_H_
 
 #include <cstdint>
 #include <memory>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "share/share_intake.h"
-#include "share/share_source.h"
+#include "share/share_payload.h"
+#include "share/share_platform.h"
 
 constexpr PlatformResult kOk = 0;
 constexpr PlatformResult kFail = static_cast<PlatformResult>(0x80004005u);      // E_FAIL
@@ -21,13 +21,13 @@ struct FakeShare {
   // The activation.
   bool has_arguments = true;
   std::int32_t kind = kShareTargetActivationKind;
-  // What the source offers; an absent format is not offered.
+  // What the platform offers; an absent format is not offered.
   std::optional<std::wstring> text;
   std::optional<std::wstring> uri;
   std::optional<std::vector<std::wstring>> item_paths;
   // The one call that fails, and how: with `failure`, or, when `failure` is a
   // success code, by handing back no object.
-  std::optional<ShareStep> failing_step;
+  std::optional<IntakeCall> failing_call;
   PlatformResult failure = kFail;
 
   // What happened.
@@ -36,7 +36,7 @@ struct FakeShare {
   int live_objects = 0;
 };
 
-// Makes a source over `share`, which must outlive it and all it hands out.
-std::unique_ptr<ShareSource> MakeFakeShareSource(FakeShare& share);
+// Makes a platform over `share`, which must outlive it and all it hands out.
+std::unique_ptr<SharePlatform> MakeFakeSharePlatform(FakeShare& share);
 
-#endif  // ORVAT_TESTS_SHARE_FAKE_SHARE_SOURCE_H_
+#endif  // ORVAT_TESTS_SHARE_FAKE_SHARE_PLATFORM_H_

@@ -1,17 +1,16 @@
-#include "share/winrt/winrt_share_source.h"
+#include "share/winrt/winrt_share_platform.h"
 
-#include <cstdio>
 #include <cwchar>
 #include <utility>
 
-#include "share/share_intake.h"
+#include "base/com_ptr.h"
 #include "share/winrt/abi.h"
 #include "share/winrt/async_wait.h"
-#include "share/winrt/com_ptr.h"
 
 namespace {
 
 using namespace winrt_abi;
+using orvat::ComPtr;
 
 // An out-pointer that comes back null from a call that succeeded is a
 // failure. Taken by reference, so it is read once the call has filled it.
@@ -234,9 +233,9 @@ class WinRtActivationArguments final : public ActivationArguments {
   ComPtr<IActivatedEventArgs> arguments_;
 };
 
-class WinRtShareSource final : public ShareSource {
+class WinRtSharePlatform final : public SharePlatform {
  public:
-  explicit WinRtShareSource(const WinRtApi& api)
+  explicit WinRtSharePlatform(const WinRtApi& api)
       : api_(api), formats_(std::make_shared<StandardFormats>(api)) {}
 
   PlatformResult ActivatedEventArgs(std::unique_ptr<ActivationArguments>& arguments) override {
@@ -259,13 +258,6 @@ class WinRtShareSource final : public ShareSource {
 
 }  // namespace
 
-std::unique_ptr<ShareSource> MakeWinRtShareSource(const WinRtApi& api) {
-  return std::make_unique<WinRtShareSource>(api);
-}
-
-std::wstring ReadSharePayloadWith(const WinRtApi& api) {
-  const std::unique_ptr<ShareSource> source = MakeWinRtShareSource(api);
-  ShareIntake intake = ReadShareIntake(*source);
-  ReportShareFailures(intake.failures, stderr);
-  return std::move(intake.payload);
+std::unique_ptr<SharePlatform> MakeWinRtSharePlatform(const WinRtApi& api) {
+  return std::make_unique<WinRtSharePlatform>(api);
 }

@@ -1,9 +1,7 @@
-// Whether this process has a package identity, and what it was shared, read
-// through the Windows Runtime.
-#ifndef ORVAT_SHARE_SHARE_READER_H_
-#define ORVAT_SHARE_SHARE_READER_H_
-
-#include <string>
+// Whether this process has a package identity: only a packaged program can be
+// a share target.
+#ifndef ORVAT_SHARE_PACKAGE_IDENTITY_H_
+#define ORVAT_SHARE_PACKAGE_IDENTITY_H_
 
 // The package identity query, as kernel32 exports it from Windows 8 on.
 using GetCurrentPackageFullNameFunction = long(__stdcall*)(unsigned int* length,
@@ -16,9 +14,4 @@ bool IsPackagedWith(GetCurrentPackageFullNameFunction get_current_package_full_n
 // IsPackagedWith over kernel32's query, looked up at run time.
 bool IsPackagedProcess();
 
-// The payload of this process's share-target activation, or the empty string
-// for any other start and where the Windows Runtime is missing. Call after COM
-// is set up on this thread.
-std::wstring GetSharePayload();
-
-#endif  // ORVAT_SHARE_SHARE_READER_H_
+#endif  // ORVAT_SHARE_PACKAGE_IDENTITY_H_

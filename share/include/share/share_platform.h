@@ -2,8 +2,8 @@
 // intake relies on, so that the intake's steps run against a fake as well as
 // against the Windows Runtime. Every object is owned by the caller, and
 // destroying it releases what it holds on the platform.
-#ifndef ORVAT_SHARE_SHARE_SOURCE_H_
-#define ORVAT_SHARE_SHARE_SOURCE_H_
+#ifndef ORVAT_SHARE_SHARE_PLATFORM_H_
+#define ORVAT_SHARE_SHARE_PLATFORM_H_
 
 #include <cstdint>
 #include <memory>
@@ -67,11 +67,12 @@ class ActivationArguments {
   virtual PlatformResult AsShareTarget(std::unique_ptr<ShareTargetArguments>& arguments) = 0;
 };
 
-class ShareSource {
+// The platform itself: where the intake starts.
+class SharePlatform {
  public:
-  virtual ~ShareSource() = default;
+  virtual ~SharePlatform() = default;
   // Leaves `arguments` null when the process has no activation arguments.
   virtual PlatformResult ActivatedEventArgs(std::unique_ptr<ActivationArguments>& arguments) = 0;
 };
 
-#endif  // ORVAT_SHARE_SHARE_SOURCE_H_
+#endif  // ORVAT_SHARE_SHARE_PLATFORM_H_
