@@ -7,7 +7,7 @@ drawing always gives the same bytes.
   package_logos.py DIR   writes the logos as PNG files in DIR
 """
 import argparse
-import importlib.util
+import runpy
 import struct
 import zlib
 from pathlib import Path
@@ -23,10 +23,7 @@ PACKAGE_LOGOS = {
 
 
 def icon_pixel():
-    spec = importlib.util.spec_from_file_location('make_icon', ICON_DRAWING)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.pixel
+    return runpy.run_path(str(ICON_DRAWING))['pixel']
 
 
 def logo_rows(width, height, pixel):
