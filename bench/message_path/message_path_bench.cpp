@@ -87,7 +87,7 @@ Batch SendBatch(HWND window, int messages) {
 
 int wmain(int argc, wchar_t** argv) {
   // The engine finds data\app.so beside this executable.
-  FlutterWindow host(ProjectPaths(L"data"));
+  orvat::FlutterWindow host(flutter::ProjectPaths(L"data"));
   if (!host.Open(L"Orvat", {10, 10}, {500, 600})) {
     std::fprintf(stderr, "the host window did not open\n");
     return 1;

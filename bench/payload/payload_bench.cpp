@@ -55,10 +55,10 @@ constexpr char kBuild[] = "native build";
 
 struct Contender {
   const char* label;
-  size_t (*build)(const ShareData&);  // the document's length in units
+  size_t (*build)(const orvat::ShareData&);  // the document's length in units
 };
 
-size_t BuildWithProduct(const ShareData& data) { return BuildSharePayload(data).size(); }
+size_t BuildWithProduct(const orvat::ShareData& data) { return orvat::BuildSharePayload(data).size(); }
 
 // The document's length in units, for the buffer-alone contender; found in
 // its own process before it is timed.
@@ -67,7 +67,7 @@ size_t document_units = 0;
 // The least any builder of one exact-size result pays: that result's block
 // alone, asked for at the document's size (as the string asks for it), every
 // byte written once as fast as memset writes, and given back.
-size_t ResultBufferAlone(const ShareData&) {
+size_t ResultBufferAlone(const orvat::ShareData&) {
   const size_t bytes = (document_units + 1) * sizeof(wchar_t);  // with the terminator
   void* block = ::operator new(bytes);
   std::memset(block, 0, bytes);
@@ -94,7 +94,7 @@ struct Result {
 
 // Paths as a share of photos would list them, each with a character that the
 // document must escape.
-ShareData SharedFiles(size_t count) {
+orvat::ShareData SharedFiles(size_t count) {
   std::vector<std::wstring> paths;
   paths.reserve(count);
   wchar_t path[96];
@@ -103,13 +103,13 @@ ShareData SharedFiles(size_t count) {
                   static_cast<unsigned long long>(i));
     paths.emplace_back(path);
   }
-  ShareData data;
+  orvat::ShareData data;
   data.text = L"Photos from the holiday";
   data.item_paths = std::move(paths);
   return data;
 }
 
-size_t PeakBytesOfOneBuild(const Contender& contender, const ShareData& data) {
+size_t PeakBytesOfOneBuild(const Contender& contender, const orvat::ShareData& data) {
   orvat::bench::ResetHeapPeak();
   const size_t held_before = orvat::bench::HeapBytesHeld();
   contender.build(data);
@@ -118,7 +118,7 @@ size_t PeakBytesOfOneBuild(const Contender& contender, const ShareData& data) {
 
 // Microseconds per file over one trial; false if the builds made nothing,
 // which also keeps them from being optimised away.
-bool TimeTrial(const Contender& contender, const ShareData& data, size_t files, double* us) {
+bool TimeTrial(const Contender& contender, const orvat::ShareData& data, size_t files, double* us) {
   const size_t repeats = files >= kFilesPerTrial ? 1 : kFilesPerTrial / files;
   size_t total = 0;
   const Clock::time_point start = Clock::now();
@@ -129,9 +129,9 @@ bool TimeTrial(const Contender& contender, const ShareData& data, size_t files, 
 }
 
 // Both contenders must write the very same document, or the race is unfair.
-bool SameDocuments(const ShareData& data) {
+bool SameDocuments(const orvat::ShareData& data) {
 #if ORVAT_BENCH_RAPIDJSON
-  if (orvat::bench::RapidJsonDocument(data) != BuildSharePayload(data)) {
+  if (orvat::bench::RapidJsonDocument(data) != orvat::BuildSharePayload(data)) {
     std::fprintf(stderr, "RapidJSON and BuildSharePayload wrote different documents\n");
     return false;
   }
@@ -147,8 +147,8 @@ bool SameDocuments(const ShareData& data) {
 // them.
 int RunTrials(size_t contender, size_t files, int trials, Measure measure) {
   if (contender >= kContenderCount) return 1;
-  const ShareData data = SharedFiles(files);
-  if (contender == kBufferAlone) document_units = BuildSharePayload(data).size();
+  const orvat::ShareData data = SharedFiles(files);
+  if (contender == kBufferAlone) document_units = orvat::BuildSharePayload(data).size();
   if (measure == Measure::kFirstBuild) {
     const Clock::time_point start = Clock::now();
     const size_t peak = PeakBytesOfOneBuild(kContenders[contender], data);

@@ -9,6 +9,8 @@
 #include "frame_controller.h"
 #include "frame_state.h"
 
+namespace orvat {
+
 #ifndef WM_DPICHANGED_BEFOREPARENT
 #define WM_DPICHANGED_BEFOREPARENT 0x02E2
 #endif
@@ -36,5 +38,7 @@ void SyncContentViewSize() noexcept {
   if (IsIconic(mainWindow)) {
     return;
   }
-  orvat::ResizeContentThroughChange(mainWindow, view);
+  ResizeContentThroughChange(mainWindow, view);
 }
+
+}  // namespace orvat

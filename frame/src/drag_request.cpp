@@ -8,6 +8,8 @@
 
 #include "move_loop.h"
 
+namespace orvat {
+
 namespace {
 
 constexpr wchar_t kDragRequestMessageName[] = L"OrvatFrameDragRequest";
@@ -145,3 +147,5 @@ void ReleaseDragStarters() noexcept {
     waiter->Release();
   }
 }
+
+}  // namespace orvat

@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+namespace orvat {
+
 // The caller's side: returns once the drag is over, or at once when the
 // request never reached the window.
 void DragFromAnotherThread(HWND mainWindow) noexcept;
@@ -28,5 +30,7 @@ void CarryOutDragRequest(HWND window, WPARAM waiterId) noexcept;
 // The window is going: every caller whose drag started a loop that still
 // runs is released now. Joiners are released with the loop's completions.
 void ReleaseDragStarters() noexcept;
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_DRAG_REQUEST_H_

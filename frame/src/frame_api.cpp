@@ -18,9 +18,15 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 }  // namespace
 
-const FrameApiTable* bitsdojo_window_api(void) noexcept { return &kApiTable; }
+namespace orvat {
 
 const FrameApiTable* SavedFrameApiTable() noexcept { return frameState.savedApiTable; }
+
+}  // namespace orvat
+
+using orvat::frameState;
+
+const FrameApiTable* bitsdojo_window_api(void) noexcept { return &kApiTable; }
 
 FrameBool frame_is_started(void) noexcept { return frameState.started != 0 ? 1 : 0; }
 

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+namespace orvat {
+
 namespace {
 
 bool IsBlockOfAtLeast(const void* address, std::size_t bytes, HeapBlockSizeFn blockSize) {
@@ -71,3 +73,5 @@ DecodedFrameCommand DecodeFrameCommand(WPARAM code, LPARAM lParam, HeapBlockSize
       return {};
   }
 }
+
+}  // namespace orvat

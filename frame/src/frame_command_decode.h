@@ -13,6 +13,8 @@
 
 #include "frame/frame_command.h"
 
+namespace orvat {
+
 enum class FrameCommandAction { kIgnore, kSetPosition, kSetTitle, kSyncContent };
 
 struct DecodedFrameCommand {
@@ -26,5 +28,7 @@ struct DecodedFrameCommand {
 using HeapBlockSizeFn = std::optional<std::size_t> (*)(const void* address);
 
 DecodedFrameCommand DecodeFrameCommand(WPARAM code, LPARAM lParam, HeapBlockSizeFn blockSize);
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_FRAME_COMMAND_DECODE_H_

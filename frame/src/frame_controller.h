@@ -9,6 +9,8 @@
 #include "frame/frame_api.h"
 #include "frame/frame_drag.h"
 
+namespace orvat {
+
 // Subclass identifier of both procedures; their reference data is 0.
 constexpr UINT_PTR kFrameSubclassId = 1;
 
@@ -27,6 +29,9 @@ LRESULT CALLBACK FrameContentViewProc(HWND window, UINT message, WPARAM wParam, 
 // Sizes the view to the main window's client area, through a real size change.
 void SyncContentViewSize() noexcept;
 
+}  // namespace orvat
+
+// The functions behind the exported tables keep their C names.
 extern "C" {
 FrameBool frame_is_started(void) noexcept;
 FrameWindowHandle frame_get_main_window(void) noexcept;

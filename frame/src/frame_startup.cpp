@@ -11,6 +11,8 @@
 #include "frame_state.h"
 #include "window_class_match.h"
 
+namespace orvat {
+
 namespace {
 
 // GetDpiForWindow arrived with Windows 10 version 1607.
@@ -18,7 +20,7 @@ constexpr char kDpiForWindowExport[] = "GetDpiForWindow";
 
 void Subclass(HWND window, SUBCLASSPROC procedure) noexcept {
   if (!SetWindowSubclass(window, procedure, kFrameSubclassId, 0)) {
-    orvat::ReportSystemFailure("SetWindowSubclass", GetLastError());
+    ReportSystemFailure("SetWindowSubclass", GetLastError());
   }
 }
 
@@ -56,7 +58,7 @@ void FrameControllerStartup() noexcept {
   frameState.started = 1;
   // user32 is loaded with the executable, which imports it, and stays.
   if (const auto found =
-          orvat::LoadedProcAddress<DpiForWindowFn>(L"user32.dll", kDpiForWindowExport)) {
+          LoadedProcAddress<DpiForWindowFn>(L"user32.dll", kDpiForWindowExport)) {
     frameState.dpiApiAvailable = 1;
     frameState.getDpiForWindow = found;
   }
@@ -65,7 +67,7 @@ void FrameControllerStartup() noexcept {
   if (!frameState.creationHook) {
     // Without it the windows are never captured: no centring, no limits, no
     // window commands, no drag.
-    orvat::ReportSystemFailure("SetWindowsHookExW", GetLastError());
+    ReportSystemFailure("SetWindowsHookExW", GetLastError());
   }
 }
 
@@ -86,3 +88,5 @@ LRESULT CALLBACK FrameCreationHookProc(int code, WPARAM wParam, LPARAM lParam) n
   // Never vetoes a creation, and deliberately ends the chain here.
   return 0;
 }
+
+}  // namespace orvat

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace orvat {
+
 UINT WINAPI DefaultDpiForWindow(HWND) noexcept { return USER_DEFAULT_SCREEN_DPI; }
 
 FrameState frameState;
@@ -28,3 +30,5 @@ void FrameState::Reset() noexcept {
     value->store(0, kRelaxed);
   }
 }
+
+}  // namespace orvat

@@ -12,6 +12,8 @@
 #include "base/owned_handles.h"
 #include "frame/frame_api.h"
 
+namespace orvat {
+
 // Where a window's DPI comes from: user32's GetDpiForWindow where it exists.
 using DpiForWindowFn = UINT(WINAPI*)(HWND window);
 
@@ -30,8 +32,8 @@ struct FrameState {
   const FrameApiTable* savedApiTable = nullptr;
   std::atomic<HWND> mainWindow{nullptr};
   HWND contentView = nullptr;
-  orvat::UniqueHook creationHook;
-  orvat::UniqueHook sentMessageHook;  // tells sent window commands from posted ones
+  UniqueHook creationHook;
+  UniqueHook sentMessageHook;  // tells sent window commands from posted ones
   int32_t started = 0;
   int32_t dpiApiAvailable = 0;
   DpiForWindowFn getDpiForWindow = DefaultDpiForWindow;
@@ -53,5 +55,7 @@ struct FrameState {
 };
 
 extern FrameState frameState;
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_FRAME_STATE_H_

@@ -21,6 +21,8 @@
 #include "size_move_state.h"
 #include "window_centring.h"
 
+namespace orvat {
+
 namespace {
 
 constexpr wchar_t kFrameWindowProperty[] = L"BitsDojoWindow";
@@ -66,13 +68,13 @@ void ApplySizeLimits(MINMAXINFO& info) noexcept {
   const int32_t minHeight = frameState.minHeight.load(kRelaxed);
   if (SizeLimitInForce(minWidth, minHeight)) {
     const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
-    info.ptMinTrackSize = {orvat::ScaleToDpi(minWidth, dpi), orvat::ScaleToDpi(minHeight, dpi)};
+    info.ptMinTrackSize = {ScaleToDpi(minWidth, dpi), ScaleToDpi(minHeight, dpi)};
   }
   const int32_t maxWidth = frameState.maxWidth.load(kRelaxed);
   const int32_t maxHeight = frameState.maxHeight.load(kRelaxed);
   if (SizeLimitInForce(maxWidth, maxHeight)) {
     const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
-    info.ptMaxTrackSize = {orvat::ScaleToDpi(maxWidth, dpi), orvat::ScaleToDpi(maxHeight, dpi)};
+    info.ptMaxTrackSize = {ScaleToDpi(maxWidth, dpi), ScaleToDpi(maxHeight, dpi)};
   }
 }
 
@@ -149,14 +151,14 @@ void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
   // The blocks are the window's once a command is carried out.
   switch (command.action) {
     case FrameCommandAction::kSetPosition: {
-      const orvat::UniqueHeapBlock<const FramePositionRequest> request(command.position);
+      const UniqueHeapBlock<const FramePositionRequest> request(command.position);
       SetWindowPos(window, nullptr, request->x, request->y, request->cx, request->cy,
                    request->flags);
       break;
     }
     case FrameCommandAction::kSetTitle: {
-      const orvat::UniqueHeapBlock<const FrameTitleRequest> request(command.titleRequest);
-      const orvat::UniqueHeapBlock<const wchar_t> title(command.title);
+      const UniqueHeapBlock<const FrameTitleRequest> request(command.titleRequest);
+      const UniqueHeapBlock<const wchar_t> title(command.title);
       SetWindowTextW(window, title.get());
       break;
     }
@@ -225,3 +227,5 @@ LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, L
   }
   return DefSubclassProc(window, message, wParam, lParam);
 }
+
+}  // namespace orvat

@@ -8,6 +8,8 @@
 
 #include "frame_state.h"
 
+namespace orvat {
+
 namespace {
 
 constexpr wchar_t kMoveLoopEndedMessageName[] = L"OrvatFrameMoveLoopEnded";
@@ -109,3 +111,5 @@ void ReleaseMoveLoopCallers() noexcept {
   frameState.mainWindowGoing = 1;
   RunCompletionsWhile([](const Completion&) { return true; });
 }
+
+}  // namespace orvat

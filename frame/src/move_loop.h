@@ -24,6 +24,8 @@
 
 #include "frame/frame_drag.h"
 
+namespace orvat {
+
 // SC_MOVE with the caption hit-test code: the system's move loop follows the
 // pointer until the button goes up, as after a press on the caption.
 inline constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;
@@ -46,5 +48,7 @@ void ReleaseMoveLoopCallers() noexcept;
 
 // Whether the main window has gone past its WM_DESTROY.
 bool MainWindowGoing() noexcept;
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_MOVE_LOOP_H_

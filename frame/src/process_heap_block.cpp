@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace orvat {
+
 namespace {
 
 // The heap keeps its bookkeeping for a block just before the block; asking
@@ -56,3 +58,5 @@ std::optional<std::size_t> ProcessHeapBlockSize(const void* address) {
   }
   return size;
 }
+
+}  // namespace orvat

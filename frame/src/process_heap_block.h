@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <optional>
 
+namespace orvat {
+
 // Size of the live block of the default heap that starts at `address`;
 // nothing for any other address (inside a block, another heap, unmapped).
 std::optional<std::size_t> ProcessHeapBlockSize(const void* address);
@@ -17,5 +19,7 @@ bool IsReadablePrivateRegion(const MEMORY_BASIC_INFORMATION& region) noexcept;
 
 // Every byte of [begin, begin + bytes) lies in such regions.
 bool IsReadablePrivateMemory(const void* begin, std::size_t bytes) noexcept;
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_PROCESS_HEAP_BLOCK_H_

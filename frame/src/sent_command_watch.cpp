@@ -5,6 +5,8 @@
 #include "frame/frame_command.h"
 #include "frame_state.h"
 
+namespace orvat {
+
 namespace {
 
 LRESULT CALLBACK NoteSentFrameCommand(int code, WPARAM wParam, LPARAM lParam) noexcept {
@@ -30,3 +32,5 @@ bool TakeFrameCommandSent() noexcept {
   frameState.frameCommandSent = 0;
   return sent;
 }
+
+}  // namespace orvat

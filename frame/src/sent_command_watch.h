@@ -5,6 +5,8 @@
 #ifndef ORVAT_FRAME_SENT_COMMAND_WATCH_H_
 #define ORVAT_FRAME_SENT_COMMAND_WATCH_H_
 
+namespace orvat {
+
 // Starts watching the UI thread's sent messages; on that thread, once the
 // main window exists.
 void WatchSentFrameCommands() noexcept;
@@ -12,5 +14,7 @@ void WatchSentFrameCommands() noexcept;
 // Whether the WM_FRAME_COMMAND now reaching the main window was sent. Asked
 // once, first thing, by its handler.
 bool TakeFrameCommandSent() noexcept;
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_SENT_COMMAND_WATCH_H_

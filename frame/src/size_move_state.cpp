@@ -1,5 +1,7 @@
 #include "size_move_state.h"
 
+namespace orvat {
+
 SizeMoveStep NextSizeMoveStep(SizeMoveFlags current, SizeMoveEvent event) {
   switch (event) {
     case SizeMoveEvent::kEnterSizeMove:
@@ -12,3 +14,5 @@ SizeMoveStep NextSizeMoveStep(SizeMoveFlags current, SizeMoveEvent event) {
   }
   return {current, false};
 }
+
+}  // namespace orvat

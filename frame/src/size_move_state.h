@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace orvat {
+
 struct SizeMoveFlags {
   int32_t inSizeMove;
   int32_t dpiChangedInSizeMove;
@@ -19,5 +21,7 @@ struct SizeMoveStep {
 };
 
 SizeMoveStep NextSizeMoveStep(SizeMoveFlags current, SizeMoveEvent event);
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_SIZE_MOVE_STATE_H_

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace orvat {
+
 struct WorkArea {
   int32_t left;
   int32_t top;
@@ -19,5 +21,7 @@ struct WindowOrigin {
 // The origin that centres a window of the given size in `area`. Halves are
 // cut toward zero, so a window larger than the area starts before its edge.
 WindowOrigin CentreInWorkArea(const WorkArea& area, int32_t width, int32_t height);
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_WINDOW_CENTRING_H_

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace orvat {
+
 namespace {
 
 // Class atoms travel in the low word of the pointer (IS_INTRESOURCE).
@@ -27,11 +29,13 @@ CapturedWindow ClassifyWindowClass(const wchar_t* className) {
   if (IsClassAtom(className)) {
     return CapturedWindow::kNone;
   }
-  if (SameClassName(className, orvat::kMainWindowClassName)) {
+  if (SameClassName(className, kMainWindowClassName)) {
     return CapturedWindow::kMainWindow;
   }
-  if (SameClassName(className, orvat::kContentViewClassName)) {
+  if (SameClassName(className, kContentViewClassName)) {
     return CapturedWindow::kContentView;
   }
   return CapturedWindow::kNone;
 }
+
+}  // namespace orvat

@@ -5,10 +5,14 @@
 
 #include "base/window_names.h"
 
+namespace orvat {
+
 enum class CapturedWindow { kNone, kMainWindow, kContentView };
 
 // Exact, case-sensitive UTF-16 match including the terminator. A class given
 // as an atom (a value below 0x10000 in place of a pointer) matches nothing.
 CapturedWindow ClassifyWindowClass(const wchar_t* className);
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_WINDOW_CLASS_MATCH_H_

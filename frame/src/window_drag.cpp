@@ -4,13 +4,15 @@
 #include "frame_state.h"
 #include "move_loop.h"
 
+using orvat::frameState;
+
 FrameBool frame_drag_app_window(void) noexcept {
   const HWND mainWindow = frameState.mainWindow.load(std::memory_order_relaxed);
   if (mainWindow == nullptr) {
     return 0;
   }
   if (GetWindowThreadProcessId(mainWindow, nullptr) == GetCurrentThreadId()) {
-    if (MoveLoopRunning()) {
+    if (orvat::MoveLoopRunning()) {
       // Joins the loop that runs; releasing the capture would end it. The
       // caller is answered by its own AfterMoveLoop, if it needs to wait.
       return 1;
@@ -19,10 +21,10 @@ FrameBool frame_drag_app_window(void) noexcept {
     // is pressed on it) would otherwise keep the mouse from the move loop.
     ReleaseCapture();
     // What the window's chain answers is no business of the caller's.
-    SendMessageW(mainWindow, WM_SYSCOMMAND, kMoveByCaption, 0);
+    SendMessageW(mainWindow, WM_SYSCOMMAND, orvat::kMoveByCaption, 0);
     return 1;
   }
   ReleaseCapture();
-  DragFromAnotherThread(mainWindow);
+  orvat::DragFromAnotherThread(mainWindow);
   return 1;
 }

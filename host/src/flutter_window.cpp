@@ -2,7 +2,9 @@
 
 #include "plugins/register_all_plugins.h"
 
-FlutterWindow::FlutterWindow(const ProjectPaths& project) : project_(project) {}
+namespace orvat {
+
+FlutterWindow::FlutterWindow(const flutter::ProjectPaths& project) : project_(project) {}
 
 FlutterWindow::~FlutterWindow() {
   // The engine goes before the window; the base destructor then tears down a
@@ -48,3 +50,5 @@ LRESULT FlutterWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
   }
   return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
 }
+
+}  // namespace orvat

@@ -14,6 +14,7 @@
 #include "host/startup.h"
 #include "share/share_step.h"
 
+namespace orvat {
 namespace {
 
 constexpr wchar_t kBaseDirectory[] = L"data";
@@ -21,12 +22,7 @@ constexpr wchar_t kWindowTitle[] = L"Orvat";
 constexpr LogicalPoint kWindowOrigin = {10, 10};
 constexpr LogicalSize kWindowSize = {500, 600};
 
-}  // namespace
-
-// Before this runs, static initialisation has already started the window frame
-// controller (frame/src/frame_startup.cpp): it hooks window creation on this
-// thread so that it can take over the window that Open creates.
-int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ int) {
+int RunApp() {
   // A console when there is one to attach to, or when a debugger runs us.
   if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
     AttachDebugConsole();
@@ -34,9 +30,9 @@ int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ in
 
   // The UI thread is a single-threaded apartment before any window or
   // Windows Runtime object exists; left when this function returns.
-  const orvat::ComApartment apartment(COINIT_APARTMENTTHREADED);
+  const ComApartment apartment(COINIT_APARTMENTTHREADED);
 
-  ProjectPaths project(kBaseDirectory);
+  flutter::ProjectPaths project(kBaseDirectory);
   std::vector<std::string> arguments = CommandLineArgumentsUtf8();
   AppendSharedPayload(StartupShareQueries(), arguments);
   project.ReplaceEntryArguments(std::move(arguments));
@@ -49,4 +45,14 @@ int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ in
 
   RunMessageLoop();
   return EXIT_SUCCESS;
+}
+
+}  // namespace
+}  // namespace orvat
+
+// Before this runs, static initialisation has already started the window frame
+// controller (frame/src/frame_startup.cpp): it hooks window creation on this
+// thread so that it can take over the window that Open creates.
+int APIENTRY wWinMain(_In_ HINSTANCE, _In_opt_ HINSTANCE, _In_ wchar_t*, _In_ int) {
+  return orvat::RunApp();
 }

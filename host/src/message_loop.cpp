@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace orvat {
+
 namespace {
 
 constexpr wchar_t kQueueEndMarkName[] = L"OrvatMessageLoopQueueEnd";
@@ -90,3 +92,5 @@ int RunMessageLoop() {
     MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
 }
+
+}  // namespace orvat

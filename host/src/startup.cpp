@@ -13,6 +13,8 @@
 #include "base/utf8.h"
 #include "embedding/flutter_desktop_api.h"
 
+namespace orvat {
+
 void AttachDebugConsole() {
   if (!AllocConsole()) {
     return;
@@ -30,9 +32,9 @@ void AttachDebugConsole() {
 
 std::vector<std::string> CommandLineArgumentsUtf8() {
   int count = 0;
-  const orvat::UniqueLocalMemory<wchar_t*> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+  const UniqueLocalMemory<wchar_t*> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
   if (arguments == nullptr) {
-    orvat::ReportSystemFailure("CommandLineToArgvW", GetLastError());
+    ReportSystemFailure("CommandLineToArgvW", GetLastError());
     return {};
   }
   std::vector<std::string> utf8_arguments;
@@ -42,3 +44,5 @@ std::vector<std::string> CommandLineArgumentsUtf8() {
   }
   return utf8_arguments;
 }
+
+}  // namespace orvat

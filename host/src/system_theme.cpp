@@ -4,6 +4,8 @@
 
 #include "host/theme_decision.h"
 
+namespace orvat {
+
 namespace {
 
 // Older SDKs lack it; Windows 10 20H1 and later honour it.
@@ -37,3 +39,5 @@ void ApplySystemTheme(HWND hwnd, WindowAttributeSetter set_attribute) {
   const BOOL enable_dark_mode = *dark;
   set_attribute(hwnd, kDwmUseImmersiveDarkMode, &enable_dark_mode, sizeof(enable_dark_mode));
 }
+
+}  // namespace orvat

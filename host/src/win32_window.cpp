@@ -25,6 +25,8 @@
 #include "host/message_loop.h"
 #include "host/system_theme.h"
 
+namespace orvat {
+
 namespace {
 
 // The window class is registered on first use and unregistered when the last
@@ -48,19 +50,19 @@ class WindowClassRegistration {
       window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
       window_class.hbrBackground = nullptr;
       window_class.lpszMenuName = nullptr;
-      window_class.lpszClassName = orvat::kMainWindowClassName;
+      window_class.lpszClassName = kMainWindowClassName;
       // A failure shows up again as a failed CreateWindowExW; the flag is set
       // anyway, so the unregistration that follows stays harmless.
       if (RegisterClassW(&window_class) == 0) {
-        orvat::ReportSystemFailure("RegisterClassW", GetLastError());
+        ReportSystemFailure("RegisterClassW", GetLastError());
       }
       registered_ = true;
     }
-    return orvat::kMainWindowClassName;
+    return kMainWindowClassName;
   }
 
   void Unregister() {
-    UnregisterClassW(orvat::kMainWindowClassName, nullptr);
+    UnregisterClassW(kMainWindowClassName, nullptr);
     registered_ = false;
   }
 
@@ -73,7 +75,7 @@ class WindowClassRegistration {
 // is loaded in every process with a window, so it is only looked up.
 void EnableFullDpiSupportIfAvailable(HWND hwnd) {
   using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
-  const auto enable_non_client_dpi_scaling = orvat::LoadedProcAddress<EnableNonClientDpiScalingFn>(
+  const auto enable_non_client_dpi_scaling = LoadedProcAddress<EnableNonClientDpiScalingFn>(
       L"user32.dll", "EnableNonClientDpiScaling");
   if (enable_non_client_dpi_scaling != nullptr) {
     enable_non_client_dpi_scaling(hwnd);
@@ -101,11 +103,11 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
 
   HWND window = CreateWindowExW(
-      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, orvat::ScaleToDpi(origin.x, dpi),
-      orvat::ScaleToDpi(origin.y, dpi), orvat::ScaleToDpi(size.width, dpi),
-      orvat::ScaleToDpi(size.height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, ScaleToDpi(origin.x, dpi),
+      ScaleToDpi(origin.y, dpi), ScaleToDpi(size.width, dpi),
+      ScaleToDpi(size.height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
-    orvat::ReportSystemFailure("CreateWindowExW", GetLastError());
+    ReportSystemFailure("CreateWindowExW", GetLastError());
     return false;
   }
 
@@ -144,7 +146,7 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
 
     case WM_SIZE:
       if (content_window_ != nullptr) {
-        orvat::FitContentToClientArea(window_.get(), content_window_);
+        FitContentToClientArea(window_.get(), content_window_);
       }
       return 0;
 
@@ -187,7 +189,7 @@ void Win32Window::Teardown() {
 void Win32Window::AttachContent(HWND content) {
   content_window_ = content;
   SetParent(content, window_.get());
-  orvat::FitContentToClientArea(window_.get(), content);
+  FitContentToClientArea(window_.get(), content);
   SetFocus(content_window_);
 }
 
@@ -196,3 +198,5 @@ RECT Win32Window::ClientArea() const {
   GetClientRect(window_.get(), &client);
   return client;
 }
+
+}  // namespace orvat

@@ -24,6 +24,8 @@ ORVAT_IMPORTED_PLUGIN(WindowsTaskbarPluginRegisterWithRegistrar)
 #undef ORVAT_IMPORTED_PLUGIN
 }
 
+namespace orvat {
+
 // In ascending ASCII order of name, which puts the in-process plugin first.
 const PluginRegistration kPluginTable[] = {
     {"BitsdojoWindowPlugin", BitsdojoWindowPluginRegisterWithRegistrar},
@@ -43,3 +45,5 @@ const PluginRegistration kPluginTable[] = {
     {"WindowsTaskbarPlugin", WindowsTaskbarPluginRegisterWithRegistrar},
 };
 const size_t kPluginCount = sizeof(kPluginTable) / sizeof(kPluginTable[0]);
+
+}  // namespace orvat

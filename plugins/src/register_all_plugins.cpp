@@ -4,6 +4,8 @@
 
 #include "plugins/plugin_table.h"
 
+namespace orvat {
+
 void RegisterAllPlugins(flutter::PluginRegistry* registry) {
   for (size_t row = 0; row < kPluginCount; ++row) {
     const PluginRegistration& plugin = kPluginTable[row];
@@ -11,3 +13,5 @@ void RegisterAllPlugins(flutter::PluginRegistry* registry) {
     plugin.register_with_registrar(registry->GetRegistrarForPlugin(std::string(plugin.name)));
   }
 }
+
+}  // namespace orvat

@@ -9,6 +9,8 @@
 #include "embedding/standard_method_codec.h"
 #include "frame/frame_drag.h"
 
+namespace orvat {
+
 namespace {
 
 constexpr char kChannelName[] = "bitsdojo/window";
@@ -72,3 +74,5 @@ void BitsdojoWindowPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef 
   BitsdojoWindowPlugin::Register(
       flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(registrar));
 }
+
+}  // namespace orvat

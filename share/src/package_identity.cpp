@@ -4,6 +4,8 @@
 
 #include "base/proc_address.h"
 
+namespace orvat {
+
 namespace {
 
 // Long enough for any package full name, which is at most 127 units.
@@ -20,6 +22,8 @@ bool IsPackagedWith(GetCurrentPackageFullNameFunction get_current_package_full_n
 
 bool IsPackagedProcess() {
   // Windows 8 brought GetCurrentPackageFullName; before it, nothing is packaged.
-  return IsPackagedWith(orvat::LoadedProcAddress<GetCurrentPackageFullNameFunction>(
+  return IsPackagedWith(LoadedProcAddress<GetCurrentPackageFullNameFunction>(
       L"kernel32.dll", "GetCurrentPackageFullName"));
 }
+
+}  // namespace orvat

@@ -7,6 +7,8 @@
 #include "share/winrt/winrt_api.h"
 #include "share/winrt/winrt_share_platform.h"
 
+namespace orvat {
+
 std::wstring GetSharePayload() {
   const WinRtApi* api = LoadWinRtApi();
   return api == nullptr ? std::wstring() : ReadSharePayloadWith(*api);
@@ -18,3 +20,5 @@ std::wstring ReadSharePayloadWith(const WinRtApi& api) {
   ReportShareFailures(intake.failures, stderr);
   return std::move(intake.payload);
 }
+
+}  // namespace orvat

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+namespace orvat {
+
 namespace {
 
 // E_POINTER: a call that succeeded yet handed back no object.
@@ -153,3 +155,5 @@ void ReportShareFailures(const std::vector<ShareFailure>& failures, std::FILE* s
   }
   std::fflush(stream);
 }
+
+}  // namespace orvat

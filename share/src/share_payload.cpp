@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+namespace orvat {
+
 namespace {
 
 constexpr wchar_t kHexDigits[] = L"0123456789abcdef";
@@ -317,3 +319,5 @@ std::wstring BuildSharePayload(const ShareData& data) {
 #endif
   return out;
 }
+
+}  // namespace orvat

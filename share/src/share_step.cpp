@@ -4,6 +4,8 @@
 
 #include "base/utf8.h"
 
+namespace orvat {
+
 namespace {
 
 constexpr char kShareArgument[] = "--share";
@@ -19,3 +21,5 @@ void AppendSharedPayload(const ShareQueries& queries, std::vector<std::string>& 
   arguments.emplace_back(kShareArgument);
   arguments.push_back(ToUtf8(payload.c_str()));
 }
+
+}  // namespace orvat

@@ -3,7 +3,11 @@
 #include "share/package_identity.h"
 #include "share/share_payload.h"
 
+namespace orvat {
+
 const ShareQueries& StartupShareQueries() {
   static const ShareQueries queries = {&IsPackagedProcess, &GetSharePayload};
   return queries;
 }
+
+}  // namespace orvat

@@ -5,6 +5,8 @@
 #include "base/proc_address.h"
 #include "base/system_error.h"
 
+namespace orvat {
+
 namespace {
 
 // combase.dll came with Windows 8. Searched for only in the system folder, so
@@ -14,10 +16,10 @@ constexpr wchar_t kRuntimeLibrary[] = L"combase.dll";
 // Only asked for in a packaged process, which needs every one of them.
 template <typename Function>
 bool Resolve(HMODULE module, const char* name, Function& function) {
-  function = orvat::ProcAddress<Function>(module, name);
+  function = ProcAddress<Function>(module, name);
   if (function == nullptr) {
     const std::string call = std::string("GetProcAddress ") + name;
-    orvat::ReportSystemFailure(call.c_str(), GetLastError());
+    ReportSystemFailure(call.c_str(), GetLastError());
   }
   return function != nullptr;
 }
@@ -27,7 +29,7 @@ const WinRtApi* Load() {
   // outlive any one caller.
   const HMODULE module = LoadLibraryExW(kRuntimeLibrary, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
-    orvat::ReportSystemFailure("LoadLibraryExW combase.dll", GetLastError());
+    ReportSystemFailure("LoadLibraryExW combase.dll", GetLastError());
     return nullptr;
   }
   static WinRtApi api;
@@ -64,3 +66,5 @@ void HString::Reset() {
     api_->delete_string(released);
   }
 }
+
+}  // namespace orvat

@@ -7,10 +7,11 @@
 #include "share/winrt/abi.h"
 #include "share/winrt/async_wait.h"
 
+namespace orvat {
+
 namespace {
 
 using namespace winrt_abi;
-using orvat::ComPtr;
 
 // An out-pointer that comes back null from a call that succeeded is a
 // failure. Taken by reference, so it is read once the call has filled it.
@@ -261,3 +262,5 @@ class WinRtSharePlatform final : public SharePlatform {
 std::unique_ptr<SharePlatform> MakeWinRtSharePlatform(const WinRtApi& api) {
   return std::make_unique<WinRtSharePlatform>(api);
 }
+
+}  // namespace orvat

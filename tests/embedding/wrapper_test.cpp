@@ -39,7 +39,7 @@ Bytes Call(const std::string& method, EncodableValue arguments = EncodableValue(
 class SenderRun {
  public:
   explicit SenderRun(const std::vector<std::pair<std::string, Bytes>>& messages) {
-    ProjectPaths project(L"data");
+    flutter::ProjectPaths project(L"data");
     std::vector<std::string> arguments;
     for (const auto& [channel, bytes] : messages) {
       arguments.push_back(channel);
@@ -420,7 +420,7 @@ TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
 }
 
 TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
-  ProjectPaths project(L"data");
+  flutter::ProjectPaths project(L"data");
   CerrCapture errors;
   flutter::FlutterViewController controller(200, 100, project);
   EXPECT_EQ(controller.view(), nullptr);

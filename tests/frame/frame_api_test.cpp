@@ -15,6 +15,8 @@
 #include "frame_state.h"
 #include "raw_api_reader.h"
 
+namespace orvat {
+
 namespace {
 
 // The names in a module's export directory, read from its loaded image.
@@ -174,3 +176,5 @@ TEST(FrameApi, WithoutMainWindowNothingIsKnownAndDragDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -25,6 +25,8 @@
 #include "import_patch.h"
 #include "test_windows.h"
 
+namespace orvat {
+
 namespace {
 
 HANDLE Heap() { return GetProcessHeap(); }
@@ -461,7 +463,7 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessW(sender.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &process));
-  const orvat::UniqueHandle senderProcess(process.hProcess), senderThread(process.hThread);
+  const UniqueHandle senderProcess(process.hProcess), senderThread(process.hThread);
   const bool ended = PumpMessagesUntil(
       [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
   PumpPendingMessages();
@@ -484,3 +486,5 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
 }
 
 }  // namespace
+
+}  // namespace orvat

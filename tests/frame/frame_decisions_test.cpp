@@ -13,6 +13,8 @@
 #include "window_centring.h"
 #include "window_class_match.h"
 
+namespace orvat {
+
 namespace {
 
 TEST(CentreInWorkArea, CentresAndCutsHalvesTowardZero) {
@@ -296,3 +298,5 @@ TEST(ReadablePrivateMemory, OnlyCommittedReadableMemoryOfTheProcessCounts) {
 }
 
 }  // namespace
+
+}  // namespace orvat

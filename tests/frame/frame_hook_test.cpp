@@ -8,6 +8,8 @@
 #include "test_windows.h"
 #include "window_class_match.h"
 
+namespace orvat {
+
 namespace {
 
 using FrameHookTest = FrameWindowTest;
@@ -92,7 +94,7 @@ TEST_F(FrameHookTest, ClassGivenAsAnAtomIsNotCaptured) {
   WNDCLASSEXW info = {};
   info.cbSize = sizeof(info);
   const ATOM atom = static_cast<ATOM>(
-      GetClassInfoExW(GetModuleHandleW(nullptr), orvat::kMainWindowClassName, &info));
+      GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClassName, &info));
   ASSERT_NE(atom, 0);
   const HWND window = CreateWindowOfClass(MAKEINTATOM(atom));
   ASSERT_NE(window, nullptr);
@@ -169,3 +171,5 @@ TEST_F(FrameHookTest, MainProcedureSeesTheCreationMessagesFirst) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -11,6 +11,8 @@
 #include "frame_state.h"
 #include "test_windows.h"
 
+namespace orvat {
+
 namespace {
 
 // A minimum of 400 x 300 and a maximum of 480 x 480, in physical pixels.
@@ -138,3 +140,5 @@ TEST_F(FrameLimitsTest, MinimumHoldsWhenTheWindowIsCreated) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -11,6 +11,8 @@
 #include "frame_state.h"
 #include "test_windows.h"
 
+namespace orvat {
+
 namespace {
 
 using FrameMainWindowTest = FrameWindowTest;
@@ -216,3 +218,5 @@ TEST_F(FrameMainWindowTest, SizesTheViewBeforeTheHostTakesTheSuggestedRectangle)
 }
 
 }  // namespace
+
+}  // namespace orvat

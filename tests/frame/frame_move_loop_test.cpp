@@ -20,6 +20,8 @@
 #include "move_loop.h"
 #include "test_windows.h"
 
+namespace orvat {
+
 namespace {
 
 // Subclasses `window` (as `id`) to run `atDestroy` when its WM_DESTROY
@@ -60,7 +62,7 @@ class ActionWindow {
     return DefWindowProcW(window, message, wParam, lParam);
   }
 
-  orvat::UniqueWindow window_;
+  UniqueWindow window_;
 };
 
 using FrameMoveLoopTest = FrameWindowTest;
@@ -324,3 +326,5 @@ TEST_F(FrameMoveLoopTest, AResyncSentFromTheWindowsOwnThreadIsDoneWhenTheSendRet
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -13,6 +13,8 @@
 #include "frame_state.h"
 #include "test_windows.h"
 
+namespace orvat {
+
 namespace {
 
 constexpr UINT kDpiChangedBeforeParent = 0x02E2;
@@ -167,3 +169,5 @@ TEST_F(FrameDragTest, DragFromAnotherThreadReturnsAfterTheMoveLoopEnds) {
 }
 
 }  // namespace
+
+}  // namespace orvat

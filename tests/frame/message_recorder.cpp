@@ -6,6 +6,8 @@
 
 #include "frame/frame_command.h"
 
+namespace orvat {
+
 namespace {
 
 constexpr UINT kObsoleteSetVisible = 0x0009;  // WM_SETVISIBLE, gone from the headers
@@ -250,3 +252,5 @@ const MessageKinds kMoveLoopNotices = {
   }
   return CompareInOrder(expected, actual);
 }
+
+}  // namespace orvat

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+namespace orvat {
+
 // Who saw a message.
 enum class Seen {
   kMainProc,  // the main window's own procedure, behind the controller's
@@ -119,5 +121,7 @@ inline ExpectedSequence Joined(std::initializer_list<ExpectedSequence> parts) {
   for (const ExpectedSequence& part : parts) joined.insert(joined.end(), part.begin(), part.end());
   return joined;
 }
+
+}  // namespace orvat
 
 #endif  // ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_

@@ -9,6 +9,8 @@
 #include "frame_state.h"
 #include "window_class_match.h"
 
+namespace orvat {
+
 int hostWindowObject = 0;
 
 namespace {
@@ -60,8 +62,8 @@ void RegisterClassWithProc(const wchar_t* name, WNDPROC proc) {
 
 void RegisterStandInClasses() {
   static const bool registered = [] {
-    RegisterClassWithProc(orvat::kMainWindowClassName, MainOwnProc);
-    RegisterClassWithProc(orvat::kContentViewClassName, ViewOwnProc);
+    RegisterClassWithProc(kMainWindowClassName, MainOwnProc);
+    RegisterClassWithProc(kContentViewClassName, ViewOwnProc);
     return true;
   }();
   (void)registered;
@@ -72,7 +74,7 @@ LRESULT CALLBACK SpyOnSent(int code, WPARAM wParam, LPARAM lParam) {
     const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
     wchar_t className[64] = {};
     GetClassNameW(sent.hwnd, className, 64);
-    if (std::wcscmp(className, orvat::kMainWindowClassName) == 0) {
+    if (std::wcscmp(className, kMainWindowClassName) == 0) {
       Recorder().Record(Seen::kSentMain, sent.message, sent.wParam, sent.lParam);
     }
   }
@@ -121,14 +123,14 @@ HWND FrameWindowTest::Track(HWND window) {
 
 HWND FrameWindowTest::CreateMainWindow(int x, int y, int width, int height, void* param,
                                        const wchar_t* className) {
-  return Track(CreateWindowExW(0, className ? className : orvat::kMainWindowClassName, L"Orvat",
+  return Track(CreateWindowExW(0, className ? className : kMainWindowClassName, L"Orvat",
                                WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
                                GetModuleHandleW(nullptr), param));
 }
 
 HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* className) {
   const DWORD style = parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
-  return Track(CreateWindowExW(0, className ? className : orvat::kContentViewClassName, L"", style,
+  return Track(CreateWindowExW(0, className ? className : kContentViewClassName, L"", style,
                                0, 0, 10, 10, parent, nullptr, GetModuleHandleW(nullptr), param));
 }
 
@@ -180,3 +182,4 @@ bool HasViewProcedure(HWND window) { return HasSubclass(window, FrameContentView
 SentMessageSpy::SentMessageSpy()
     : hook_(SetWindowsHookExW(WH_CALLWNDPROC, SpyOnSent, nullptr, GetCurrentThreadId())) {}
 
+}  // namespace orvat

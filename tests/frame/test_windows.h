@@ -13,6 +13,8 @@
 #include "message_pump.h"
 #include "message_recorder.h"
 
+namespace orvat {
+
 // Answers of the stand-in procedures, to see results travel back unchanged.
 constexpr LRESULT kMainOwnResult = 0x5A;  // main window, for WM_FRAME_COMMAND
 constexpr UINT kViewEchoMessage = WM_APP + 7;
@@ -74,7 +76,9 @@ class SentMessageSpy {
   SentMessageSpy();
 
  private:
-  orvat::UniqueHook hook_;
+  UniqueHook hook_;
 };
+
+}  // namespace orvat
 
 #endif  // ORVAT_TESTS_FRAME_TEST_WINDOWS_H_

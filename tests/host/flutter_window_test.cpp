@@ -14,9 +14,11 @@
 #include "host/flutter_window.h"
 #include "message_pump.h"
 
+namespace orvat {
+
 namespace {
 
-ProjectPaths TestProject() { return ProjectPaths(L"data"); }
+flutter::ProjectPaths TestProject() { return flutter::ProjectPaths(L"data"); }
 
 bool QuitMessagePending() {
   MSG message;
@@ -158,3 +160,5 @@ TEST(FlutterWindowWithoutApp, OpenFailsLeavingTheWindowHidden) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -13,6 +13,8 @@
 #include "host/message_loop.h"
 #include "message_only_window.h"
 
+namespace orvat {
+
 namespace {
 
 // Each message names what its handler does.
@@ -79,7 +81,7 @@ class MessageLoopTest : public ::testing::Test {
 
   void Post(UINT step, WPARAM wParam = 0) { PostMessageW(window_.get(), step, wParam, 0); }
 
-  orvat::UniqueWindow window_;
+  UniqueWindow window_;
 };
 
 TEST_F(MessageLoopTest, DeliversWhatWasQueuedBeforeTheQuitThenEnds) {
@@ -126,3 +128,5 @@ TEST_F(MessageLoopTest, AMessageThatKeepsPostingItselfDoesNotKeepTheLoopRunning)
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -15,6 +15,8 @@
 #include "process_runner.h"
 #include "share_testing/test_share_payload.h"
 
+namespace orvat {
+
 namespace {
 
 std::wstring Testbed(const wchar_t* name, const wchar_t* executable = L"orvat.exe") {
@@ -181,3 +183,5 @@ TEST(Startup, ShareActivationAppendsTheSharePayloadAfterAllArguments) {
 }
 
 }  // namespace
+
+}  // namespace orvat

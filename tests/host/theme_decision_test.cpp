@@ -5,6 +5,8 @@
 
 #include "host/theme_decision.h"
 
+namespace orvat {
+
 namespace {
 
 TEST(DarkModeForThemeValue, FollowsTheUsersAppTheme) {
@@ -23,3 +25,5 @@ TEST(DarkModeForThemeValue, FollowsTheUsersAppTheme) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -18,6 +18,8 @@
 #include "host/system_theme.h"
 #include "host/win32_window.h"
 
+namespace orvat {
+
 namespace {
 
 class TestWindow : public Win32Window {
@@ -47,7 +49,7 @@ int TakeQuitMessages(int* exit_code) {
 
 bool ClassIsRegistered() {
   WNDCLASSW info;
-  return GetClassInfoW(GetModuleHandleW(nullptr), orvat::kMainWindowClassName, &info) != FALSE;
+  return GetClassInfoW(GetModuleHandleW(nullptr), kMainWindowClassName, &info) != FALSE;
 }
 
 // What the creation call asked for, seen by a creation hook of the test.
@@ -63,7 +65,7 @@ LRESULT CALLBACK RecordCreation(int code, WPARAM wparam, LPARAM lparam) noexcept
   if (code == HCBT_CREATEWND) {
     const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs;
     if (!IS_INTRESOURCE(create->lpszClass) &&
-        std::wcscmp(create->lpszClass, orvat::kMainWindowClassName) == 0) {
+        std::wcscmp(create->lpszClass, kMainWindowClassName) == 0) {
       g_creation = {create->x, create->y, create->cx, create->cy, static_cast<DWORD>(create->style),
                     true};
     }
@@ -116,7 +118,7 @@ TEST(Win32Window, CreatesTheHiddenScaledWindowAtTheMonitorsDpi) {
 
   // The class carries the program's cursor and icon resource.
   WNDCLASSW info;
-  ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), orvat::kMainWindowClassName, &info));
+  ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), kMainWindowClassName, &info));
   EXPECT_EQ(info.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
   EXPECT_EQ(info.lpfnWndProc, &Win32Window::StaticWindowProc);
   EXPECT_EQ(info.hCursor, LoadCursorW(nullptr, IDC_ARROW));
@@ -268,3 +270,5 @@ TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
 }
 
 }  // namespace
+
+}  // namespace orvat

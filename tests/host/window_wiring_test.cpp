@@ -17,9 +17,11 @@
 #include "host/flutter_window.h"
 #include "import_patch.h"
 
+namespace orvat {
+
 namespace {
 
-ProjectPaths TestProject() { return ProjectPaths(L"data"); }
+flutter::ProjectPaths TestProject() { return flutter::ProjectPaths(L"data"); }
 
 // --- the theme attribute -------------------------------------------------
 
@@ -150,3 +152,5 @@ TEST(FlutterWindowWiring, AsksForNonClientDpiScalingWhileHandlingNcCreate) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -44,12 +44,12 @@ int main() {
   if (window == nullptr) return 1;
 
   // The app reads its instructions from the entry arguments, as in orvat.exe.
-  ProjectPaths project(L"data");
-  project.ReplaceEntryArguments(CommandLineArgumentsUtf8());
+  flutter::ProjectPaths project(L"data");
+  project.ReplaceEntryArguments(orvat::CommandLineArgumentsUtf8());
   g_controller =
       std::make_unique<flutter::FlutterViewController>(kClientWidth, kClientHeight, project);
   if (g_controller->view() == nullptr) return 1;
-  RegisterAllPlugins(g_controller->engine());
+  orvat::RegisterAllPlugins(g_controller->engine());
   SetParent(g_controller->view()->GetNativeWindow(), window);
 
   MSG message;

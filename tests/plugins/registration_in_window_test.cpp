@@ -18,6 +18,8 @@
 #include "import_patch.h"
 #include "plugin_list.h"
 
+namespace orvat {
+
 namespace {
 
 using RegistrationCountFn = int32_t (*)();
@@ -78,7 +80,7 @@ TEST(PluginRegistrationInWindow, EveryPluginOnceWhenTheEngineHasAViewBeforeItBec
                     reinterpret_cast<void*>(&WatchRegistrarLookup));
   ASSERT_TRUE(patch.active());
   g_registrar_patch = &patch;
-  FlutterWindow window(ProjectPaths(L"data"));
+  FlutterWindow window(flutter::ProjectPaths(L"data"));
   g_opening = &window;
   std::string engine_errors;
   const bool opened = OpenHostWindow(window, &engine_errors);
@@ -98,7 +100,7 @@ TEST(PluginRegistrationInWindow, EveryPluginOnceWhenTheEngineHasAViewBeforeItBec
 
 TEST(PluginRegistrationInWindowWithoutApp, NoneWhenTheEngineHasNoView) {
   ASSERT_EQ(LibraryRegistrationCounts(), kNoneRegistered);
-  FlutterWindow window(ProjectPaths(L"data"));
+  FlutterWindow window(flutter::ProjectPaths(L"data"));
   std::string engine_errors;
   EXPECT_FALSE(OpenHostWindow(window, &engine_errors));
   ASSERT_EQ(window.view_controller()->view(), nullptr);
@@ -106,3 +108,5 @@ TEST(PluginRegistrationInWindowWithoutApp, NoneWhenTheEngineHasNoView) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace orvat {
+
 namespace {
 
 // Counts itself among the live objects and logs its release.
@@ -170,3 +172,5 @@ class FakePlatform final : public SharePlatform, Tracked {
 std::unique_ptr<SharePlatform> MakeFakeSharePlatform(FakeShare& share) {
   return std::make_unique<FakePlatform>(share);
 }
+
+}  // namespace orvat

@@ -12,6 +12,8 @@
 #include "share/share_payload.h"
 #include "share/share_platform.h"
 
+namespace orvat {
+
 constexpr PlatformResult kOk = 0;
 constexpr PlatformResult kFail = static_cast<PlatformResult>(0x80004005u);      // E_FAIL
 constexpr PlatformResult kCanceled = static_cast<PlatformResult>(0x800704C7u);  // cancelled
@@ -38,5 +40,7 @@ struct FakeShare {
 
 // Makes a platform over `share`, which must outlive it and all it hands out.
 std::unique_ptr<SharePlatform> MakeFakeSharePlatform(FakeShare& share);
+
+}  // namespace orvat
 
 #endif  // ORVAT_TESTS_SHARE_FAKE_SHARE_PLATFORM_H_

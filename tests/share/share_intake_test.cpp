@@ -10,6 +10,8 @@
 #include "fake_share_platform.h"
 #include "share/share_payload.h"
 
+namespace orvat {
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -217,3 +219,5 @@ TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheCallAndHresult) {
 }
 
 }  // namespace
+
+}  // namespace orvat

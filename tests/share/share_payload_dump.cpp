@@ -44,7 +44,7 @@ void WriteField(std::FILE* out, char tag, const std::optional<std::wstring>& fie
   std::fprintf(out, "%c %s\n", tag, field ? HexUnits(*field).c_str() : "-");
 }
 
-void WriteRecord(std::FILE* out, const ShareData& data) {
+void WriteRecord(std::FILE* out, const orvat::ShareData& data) {
   WriteField(out, 'T', data.text);
   WriteField(out, 'U', data.uri);
   if (data.item_paths) {
@@ -55,12 +55,12 @@ void WriteRecord(std::FILE* out, const ShareData& data) {
   } else {
     std::fprintf(out, "I -\n");
   }
-  std::fprintf(out, "J %s\n", HexBytes(ToUtf8(BuildSharePayload(data).c_str())).c_str());
+  std::fprintf(out, "J %s\n", HexBytes(ToUtf8(orvat::BuildSharePayload(data).c_str())).c_str());
 }
 
 // The hand-picked shapes: the same ones the exact-text tests use, so the
 // parser confirms what those tests pin down.
-std::vector<ShareData> FixedRecords() {
+std::vector<orvat::ShareData> FixedRecords() {
   using Paths = std::vector<std::wstring>;
   return {
       {},
@@ -77,8 +77,8 @@ std::vector<ShareData> FixedRecords() {
 
 class RandomShares {
  public:
-  ShareData Next() {
-    ShareData data;
+  orvat::ShareData Next() {
+    orvat::ShareData data;
     if (Chance(3, 4)) data.text = String();
     if (Chance(1, 3)) data.uri = String();
     if (Chance(1, 2)) {
@@ -150,9 +150,9 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  const std::vector<ShareData> fixed = FixedRecords();
+  const std::vector<orvat::ShareData> fixed = FixedRecords();
   std::fprintf(out, "%zu\n", fixed.size() + kRandomRecords);
-  for (const ShareData& data : fixed) WriteRecord(out, data);
+  for (const orvat::ShareData& data : fixed) WriteRecord(out, data);
   RandomShares random;
   for (int i = 0; i < kRandomRecords; ++i) WriteRecord(out, random.Next());
   return std::fclose(out) == 0 ? 0 : 1;

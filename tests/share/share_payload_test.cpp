@@ -8,6 +8,8 @@
 #include "base/utf8.h"
 #include "share/share_payload.h"
 
+namespace orvat {
+
 namespace {
 
 using Paths = std::vector<std::wstring>;
@@ -148,3 +150,5 @@ TEST(SharePayload, HandlesAHundredThousandItems) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -13,12 +13,14 @@
 #include "share/share_step.h"
 #include "stream_capture.h"
 
+namespace orvat {
+
 namespace {
 
 // COM as start-up sets it up before the share step.
 class PlatformShareQueries : public ::testing::Test {
  private:
-  const orvat::ComApartment apartment_{COINIT_APARTMENTTHREADED};
+  const ComApartment apartment_{COINIT_APARTMENTTHREADED};
 };
 
 TEST_F(PlatformShareQueries, AnUnpackagedProcessPassesNoShare) {
@@ -74,3 +76,5 @@ TEST(PackageIdentity, OnlyASuccessfulQueryMeansPackaged) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -9,6 +9,8 @@
 #include "share_testing/test_share_payload.h"
 #include "stream_capture.h"
 
+namespace orvat {
+
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -82,3 +84,5 @@ TEST(ShareStep, PassesTheStandInsAwkwardPayloadWhole) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace flutter {
+
 // The two engine options the host passes, by name; both 0.
 struct EngineOptions {
   int32_t gpu_preference = 0;
@@ -31,5 +33,7 @@ struct ProjectPaths {
   std::vector<std::string> entry_arguments;
   EngineOptions engine_options;
 };
+
+}  // namespace flutter
 
 #endif  // ORVAT_EMBEDDING_PROJECT_PATHS_H_

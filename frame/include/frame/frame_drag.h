@@ -8,6 +8,8 @@
 
 #include "frame/frame_api.h"
 
+namespace orvat {
+
 // The table that bitsdojo_window_api returned at static initialisation.
 const FrameApiTable* SavedFrameApiTable() noexcept;
 
@@ -19,5 +21,7 @@ bool MoveLoopRunning() noexcept;
 // the completions that joined it before. With no loop running, or once the
 // window is going, it runs at once. UI thread only. May throw bad_alloc.
 void AfterMoveLoop(std::function<void()> completion);
+
+}  // namespace orvat
 
 #endif  // ORVAT_FRAME_FRAME_DRAG_H_

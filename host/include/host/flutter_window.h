@@ -12,9 +12,11 @@
 #include "embedding/project_paths.h"
 #include "host/win32_window.h"
 
+namespace orvat {
+
 class FlutterWindow : public Win32Window {
  public:
-  explicit FlutterWindow(const ProjectPaths& project);
+  explicit FlutterWindow(const flutter::ProjectPaths& project);
   ~FlutterWindow() override;
 
   flutter::FlutterViewController* view_controller() { return view_controller_.get(); }
@@ -25,8 +27,10 @@ class FlutterWindow : public Win32Window {
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
 
  private:
-  ProjectPaths project_;
+  flutter::ProjectPaths project_;
   std::unique_ptr<flutter::FlutterViewController> view_controller_;
 };
+
+}  // namespace orvat
 
 #endif  // ORVAT_HOST_FLUTTER_WINDOW_H_

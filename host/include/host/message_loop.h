@@ -2,6 +2,8 @@
 #ifndef ORVAT_HOST_MESSAGE_LOOP_H_
 #define ORVAT_HOST_MESSAGE_LOOP_H_
 
+namespace orvat {
+
 // Posts the quit message and remembers that it was posted. A nested loop
 // running at that moment (the system's move loop, a modal dialog) may take
 // the quit message for its own end without posting it again; the remembered
@@ -15,5 +17,7 @@ void RequestQuit(int exit_code);
 // message waits for them; what is posted after that is not, and the loop
 // never waits for more.
 int RunMessageLoop();
+
+}  // namespace orvat
 
 #endif  // ORVAT_HOST_MESSAGE_LOOP_H_

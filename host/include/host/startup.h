@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace orvat {
+
 // Gives a program started under a debugger a console of its own, and points
 // the standard streams (ours and the engine's) at it.
 void AttachDebugConsole();
@@ -12,5 +14,7 @@ void AttachDebugConsole();
 // The process's arguments without the program name, each in UTF-8, in
 // order. One that isn't valid UTF-16 stays in its place as an empty string.
 std::vector<std::string> CommandLineArgumentsUtf8();
+
+}  // namespace orvat
 
 #endif  // ORVAT_HOST_STARTUP_H_

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace orvat {
+
 // Reads "AppsUseLightTheme" of the current user; nothing when it can't.
 std::optional<uint32_t> ReadAppsUseLightTheme();
 
@@ -16,5 +18,7 @@ using WindowAttributeSetter = HRESULT(WINAPI*)(HWND hwnd, DWORD attribute, const
 
 // Gives the window's frame the dark or light look the user chose for apps.
 void ApplySystemTheme(HWND hwnd, WindowAttributeSetter set_attribute = nullptr);
+
+}  // namespace orvat
 
 #endif  // ORVAT_HOST_SYSTEM_THEME_H_

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+namespace orvat {
+
 // The dark-mode attribute for a value of "AppsUseLightTheme": 0 means dark,
 // anything else light; no value means leave the window alone.
 std::optional<int32_t> DarkModeForThemeValue(std::optional<uint32_t> apps_use_light_theme);
+
+}  // namespace orvat
 
 #endif  // ORVAT_HOST_THEME_DECISION_H_

@@ -11,6 +11,8 @@
 
 #include "base/owned_handles.h"
 
+namespace orvat {
+
 struct LogicalPoint {
   int32_t x;
   int32_t y;
@@ -59,10 +61,12 @@ class Win32Window {
 
  private:
   bool quit_when_closed_ = false;
-  orvat::UniqueWindow window_;
+  UniqueWindow window_;
   HWND content_window_ = nullptr;
 
   static int32_t live_window_count_;
 };
+
+}  // namespace orvat
 
 #endif  // ORVAT_HOST_WIN32_WINDOW_H_

@@ -7,6 +7,8 @@
 
 #include "embedding/flutter_desktop_api.h"
 
+namespace orvat {
+
 struct PluginRegistration {
   const char* name;
   void (*register_with_registrar)(FlutterDesktopPluginRegistrarRef registrar);
@@ -15,5 +17,7 @@ struct PluginRegistration {
 // In registration order.
 extern const PluginRegistration kPluginTable[];
 extern const size_t kPluginCount;
+
+}  // namespace orvat
 
 #endif  // ORVAT_PLUGINS_PLUGIN_TABLE_H_

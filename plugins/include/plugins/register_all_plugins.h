@@ -4,6 +4,10 @@
 
 #include "embedding/plugin_registry.h"
 
+namespace orvat {
+
 void RegisterAllPlugins(flutter::PluginRegistry* registry);
+
+}  // namespace orvat
 
 #endif  // ORVAT_PLUGINS_REGISTER_ALL_PLUGINS_H_

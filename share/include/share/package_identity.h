@@ -3,6 +3,8 @@
 #ifndef ORVAT_SHARE_PACKAGE_IDENTITY_H_
 #define ORVAT_SHARE_PACKAGE_IDENTITY_H_
 
+namespace orvat {
+
 // The package identity query, as kernel32 exports it from Windows 8 on.
 using GetCurrentPackageFullNameFunction = long(__stdcall*)(unsigned int* length,
                                                            wchar_t* full_name);
@@ -13,5 +15,7 @@ bool IsPackagedWith(GetCurrentPackageFullNameFunction get_current_package_full_n
 
 // IsPackagedWith over kernel32's query, looked up at run time.
 bool IsPackagedProcess();
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_PACKAGE_IDENTITY_H_

@@ -20,6 +20,8 @@
 
 #include "share/share_platform.h"
 
+namespace orvat {
+
 struct WinRtApi;
 
 // What a share offered. An absent field and a present but empty one give
@@ -98,5 +100,7 @@ const char* IntakeCallName(IntakeCall call);
 
 // Writes one line per failure: the call and the HRESULT in hex.
 void ReportShareFailures(const std::vector<ShareFailure>& failures, std::FILE* stream);
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_SHARE_PAYLOAD_H_

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace orvat {
+
 // The status of one platform call: an HRESULT, negative on failure.
 using PlatformResult = std::int32_t;
 
@@ -74,5 +76,7 @@ class SharePlatform {
   // Leaves `arguments` null when the process has no activation arguments.
   virtual PlatformResult ActivatedEventArgs(std::unique_ptr<ActivationArguments>& arguments) = 0;
 };
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_SHARE_PLATFORM_H_

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace orvat {
+
 // The two questions the step asks; a fixed pair stands in for the platform's
 // in test builds.
 struct ShareQueries {
@@ -23,5 +25,7 @@ void AppendSharedPayload(const ShareQueries& queries, std::vector<std::string>& 
 // platform's (orvat_share_platform), or a fixed pair for test builds of the
 // executable, chosen at link time.
 const ShareQueries& StartupShareQueries();
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_SHARE_STEP_H_

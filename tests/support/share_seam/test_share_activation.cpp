@@ -9,6 +9,8 @@
 #include "share/share_step.h"
 #include "share_testing/test_share_payload.h"
 
+namespace orvat {
+
 ShareData TestShareData() {
   ShareData data;
   data.text = L"say \"hi\" \\ C:\\ line\nnext\tcol \u00e9t\u00e9 \U0001F600 lone\xD800 end";
@@ -60,3 +62,5 @@ const ShareQueries& StartupShareQueries() {
   static const ShareQueries queries = {&ReportsPackaged, &ReadTestPayload};
   return queries;
 }
+
+}  // namespace orvat

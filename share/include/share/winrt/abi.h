@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <inspectable.h>
 
+namespace orvat {
+
 namespace winrt_abi {
 
 using Boolean = unsigned char;  // the runtime's one-byte boolean
@@ -211,5 +213,7 @@ constexpr wchar_t kStandardDataFormatsClass[] =
     L"Windows.ApplicationModel.DataTransfer.StandardDataFormats";
 
 }  // namespace winrt_abi
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_WINRT_ABI_H_

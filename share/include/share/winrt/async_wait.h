@@ -14,6 +14,8 @@
 #include "base/owned_handles.h"
 #include "share/winrt/abi.h"
 
+namespace orvat {
+
 // A cancelled operation, as an HRESULT.
 constexpr HRESULT kOperationCanceled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 
@@ -24,12 +26,12 @@ namespace async_wait_detail {
 template <typename Result>
 class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler<Result> {
  public:
-  static HRESULT Create(orvat::ComPtr<CompletionSignal>& signal) {
-    orvat::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  static HRESULT Create(ComPtr<CompletionSignal>& signal) {
+    UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event) return HRESULT_FROM_WIN32(GetLastError());
     CompletionSignal* created = new (std::nothrow) CompletionSignal(std::move(event));
     if (created == nullptr) return E_OUTOFMEMORY;
-    signal = orvat::ComPtr<CompletionSignal>::Adopt(created);
+    signal = ComPtr<CompletionSignal>::Adopt(created);
     return S_OK;
   }
 
@@ -65,12 +67,12 @@ class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler
   }
 
  private:
-  explicit CompletionSignal(orvat::UniqueHandle event) : event_(std::move(event)) {}
+  explicit CompletionSignal(UniqueHandle event) : event_(std::move(event)) {}
   ~CompletionSignal() = default;
 
   std::atomic<ULONG> references_{1};
   std::atomic<winrt_abi::AsyncStatus> status_{winrt_abi::kAsyncStarted};
-  const orvat::UniqueHandle event_;
+  const UniqueHandle event_;
 };
 
 }  // namespace async_wait_detail
@@ -79,7 +81,7 @@ class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler
 // operation gives kOperationCanceled; one that failed gives its error code.
 template <typename Result>
 HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* results) {
-  orvat::ComPtr<winrt_abi::IAsyncInfo> info;
+  ComPtr<winrt_abi::IAsyncInfo> info;
   HRESULT hr =
       operation->QueryInterface(winrt_abi::kIidIAsyncInfo, reinterpret_cast<void**>(info.Put()));
   if (FAILED(hr)) return hr;
@@ -89,7 +91,7 @@ HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* resu
 
   if (status == winrt_abi::kAsyncStarted) {
     using Signal = async_wait_detail::CompletionSignal<Result>;
-    orvat::ComPtr<Signal> signal;
+    ComPtr<Signal> signal;
     hr = Signal::Create(signal);
     if (FAILED(hr)) return hr;
     // Finished in the meantime, the operation calls the handler at once.
@@ -113,5 +115,7 @@ HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* resu
       return E_UNEXPECTED;
   }
 }
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_WINRT_ASYNC_WAIT_H_

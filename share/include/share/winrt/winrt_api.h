@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace orvat {
+
 struct WinRtApi {
   decltype(&::RoGetActivationFactory) get_activation_factory;
   decltype(&::WindowsCreateString) create_string;
@@ -43,5 +45,7 @@ class HString {
   const WinRtApi* api_;
   HSTRING handle_ = nullptr;
 };
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_WINRT_WINRT_API_H_

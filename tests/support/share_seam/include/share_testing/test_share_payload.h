@@ -5,6 +5,8 @@
 
 #include "share/share_payload.h"
 
+namespace orvat {
+
 // What the stand-in shares: quotation marks, backslashes, a line break, a tab,
 // accented letters, a character outside the Basic Multilingual Plane, an
 // unpaired surrogate, an item without a path.
@@ -13,5 +15,7 @@ ShareData TestShareData();
 // The payload the app must receive after "--share", as UTF-8, written out by
 // hand rather than produced by the builder.
 extern const char kTestSharePayloadUtf8[];
+
+}  // namespace orvat
 
 #endif  // ORVAT_SHARE_TESTING_TEST_SHARE_PAYLOAD_H_
