@@ -39,13 +39,13 @@ constexpr wchar_t kBareClassName[] = L"OrvatBenchBareTarget";
 // Set on the main window by the frame procedure when it marks the window.
 constexpr wchar_t kFrameProperty[] = L"BitsDojoWindow";
 
-LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-  return DefWindowProcW(window, message, wparam, lparam);
+LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK PassingSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+LRESULT CALLBACK PassingSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR) noexcept {
-  return DefSubclassProc(window, message, wparam, lparam);
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 class BareWindow {

@@ -105,7 +105,7 @@ orvat::ShareData SharedFiles(size_t count) {
   }
   orvat::ShareData data;
   data.text = L"Photos from the holiday";
-  data.item_paths = std::move(paths);
+  data.itemPaths = std::move(paths);
   return data;
 }
 

@@ -45,10 +45,10 @@ void Write(Buffer& buffer, const ShareData& data) {
     writer.Key(L"content");
     WriteString(writer, *content);
   }
-  if (data.item_paths) {
+  if (data.itemPaths) {
     writer.Key(L"attachments");
     writer.StartArray();
-    for (const std::wstring& path : *data.item_paths) {
+    for (const std::wstring& path : *data.itemPaths) {
       writer.StartObject();
       writer.Key(L"type");
       writer.Int(3);

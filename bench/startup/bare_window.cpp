@@ -13,12 +13,12 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"OrvatBenchBareWindow";
 
-LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
     return 0;
   }
-  return DefWindowProcW(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ FlutterViewController::~FlutterViewController() {
 }
 
 std::optional<LRESULT> FlutterViewController::HandleTopLevelWindowProc(HWND hwnd, UINT message,
-                                                                       WPARAM wparam,
-                                                                       LPARAM lparam) {
+                                                                       WPARAM wParam,
+                                                                       LPARAM lParam) {
   if (controller_ == nullptr) {
     return std::nullopt;
   }
   LRESULT result = 0;
-  if (FlutterDesktopViewControllerHandleTopLevelWindowProc(controller_, hwnd, message, wparam,
-                                                           lparam, &result)) {
+  if (FlutterDesktopViewControllerHandleTopLevelWindowProc(controller_, hwnd, message, wParam,
+                                                           lParam, &result)) {
     return result;
   }
   return std::nullopt;

@@ -66,7 +66,7 @@ void PluginRegistrarWindows::Compact() {
   }
 }
 
-bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                               LRESULT* result) {
   const std::weak_ptr<char> alive = alive_;
   // Delegates registered from here on wait for the next message.
@@ -80,7 +80,7 @@ bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wp
     const std::shared_ptr<WindowProcDelegate> delegate = window_proc_delegates_[i].delegate;
     std::optional<LRESULT> answer;
     try {
-      answer = (*delegate)(hwnd, message, wparam, lparam);
+      answer = (*delegate)(hwnd, message, wParam, lParam);
     } catch (...) {
       std::cerr << "Exception in a top-level window procedure delegate." << std::endl;
     }
@@ -97,11 +97,11 @@ bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wp
   return handled;
 }
 
-bool PluginRegistrarWindows::OnTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam,
-                                                  LPARAM lparam, void* user_data,
+bool PluginRegistrarWindows::OnTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                                  LPARAM lParam, void* user_data,
                                                   LRESULT* result) noexcept {
-  return static_cast<PluginRegistrarWindows*>(user_data)->OfferToDelegates(hwnd, message, wparam,
-                                                                           lparam, result);
+  return static_cast<PluginRegistrarWindows*>(user_data)->OfferToDelegates(hwnd, message, wParam,
+                                                                           lParam, result);
 }
 
 PluginRegistrarManager* PluginRegistrarManager::GetInstance() {

@@ -32,13 +32,13 @@ void SyncContentViewSize() noexcept {
   if (view == nullptr) {
     return;
   }
-  const HWND mainWindow = frameState.mainWindow.load(std::memory_order_relaxed);
+  const HWND main_window = frameState.mainWindow.load(std::memory_order_relaxed);
   // A minimised window's client area is empty; the view keeps its size, and
   // the restore's WM_SIZE brings it back to the client area.
-  if (IsIconic(mainWindow)) {
+  if (IsIconic(main_window)) {
     return;
   }
-  ResizeContentThroughChange(mainWindow, view);
+  ResizeContentThroughChange(main_window, view);
 }
 
 }  // namespace orvat

@@ -37,8 +37,8 @@ class Waiter {
 // Waiters registered by callers and not yet taken by the window.
 struct PendingWaiters {
   std::mutex mutex;
-  std::map<WPARAM, std::shared_ptr<Waiter>> byId;
-  WPARAM lastId = 0;
+  std::map<WPARAM, std::shared_ptr<Waiter>> by_id;
+  WPARAM last_id = 0;
 };
 
 PendingWaiters& Pending() {
@@ -49,8 +49,8 @@ PendingWaiters& Pending() {
 WPARAM Register(std::shared_ptr<Waiter> waiter) {
   PendingWaiters& pending = Pending();
   std::lock_guard<std::mutex> lock(pending.mutex);
-  const WPARAM id = ++pending.lastId;
-  pending.byId.emplace(id, std::move(waiter));
+  const WPARAM id = ++pending.last_id;
+  pending.by_id.emplace(id, std::move(waiter));
   return id;
 }
 
@@ -58,12 +58,12 @@ WPARAM Register(std::shared_ptr<Waiter> waiter) {
 std::shared_ptr<Waiter> Take(WPARAM id) {
   PendingWaiters& pending = Pending();
   std::lock_guard<std::mutex> lock(pending.mutex);
-  const auto found = pending.byId.find(id);
-  if (found == pending.byId.end()) {
+  const auto found = pending.by_id.find(id);
+  if (found == pending.by_id.end()) {
     return nullptr;
   }
   std::shared_ptr<Waiter> waiter = std::move(found->second);
-  pending.byId.erase(found);
+  pending.by_id.erase(found);
   return waiter;
 }
 
@@ -91,7 +91,7 @@ UINT DragRequestMessage() noexcept {
   return message;
 }
 
-void DragFromAnotherThread(HWND mainWindow) noexcept {
+void DragFromAnotherThread(HWND main_window) noexcept {
   std::shared_ptr<Waiter> waiter;
   WPARAM id = 0;
   try {
@@ -100,7 +100,7 @@ void DragFromAnotherThread(HWND mainWindow) noexcept {
   } catch (...) {
     return;  // out of memory: no drag, and nothing to wait for
   }
-  SendMessageW(mainWindow, DragRequestMessage(), id, 0);
+  SendMessageW(main_window, DragRequestMessage(), id, 0);
   // Still pending: the window is gone, or never saw the request.
   if (Take(id) != nullptr) {
     return;
@@ -108,8 +108,8 @@ void DragFromAnotherThread(HWND mainWindow) noexcept {
   waiter->Wait();
 }
 
-void CarryOutDragRequest(HWND window, WPARAM waiterId) noexcept {
-  const std::shared_ptr<Waiter> waiter = Take(waiterId);
+void CarryOutDragRequest(HWND window, WPARAM waiter_id) noexcept {
+  const std::shared_ptr<Waiter> waiter = Take(waiter_id);
   if (waiter == nullptr) {
     return;
   }

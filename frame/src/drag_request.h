@@ -18,14 +18,14 @@ namespace orvat {
 
 // The caller's side: returns once the drag is over, or at once when the
 // request never reached the window.
-void DragFromAnotherThread(HWND mainWindow) noexcept;
+void DragFromAnotherThread(HWND main_window) noexcept;
 
 // The private request; wParam names the caller's waiter. Unknown names (a
 // foreign sender's, or a request already taken) are ignored.
 UINT DragRequestMessage() noexcept;
 
 // The window's side, on the UI thread.
-void CarryOutDragRequest(HWND window, WPARAM waiterId) noexcept;
+void CarryOutDragRequest(HWND window, WPARAM waiter_id) noexcept;
 
 // The window is going: every caller whose drag started a loop that still
 // runs is released now. Joiners are released with the loop's completions.

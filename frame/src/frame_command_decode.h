@@ -20,14 +20,14 @@ enum class FrameCommandAction { kIgnore, kSetPosition, kSetTitle, kSyncContent }
 struct DecodedFrameCommand {
   FrameCommandAction action = FrameCommandAction::kIgnore;
   const FramePositionRequest* position = nullptr;   // kSetPosition: the block to free
-  const FrameTitleRequest* titleRequest = nullptr;  // kSetTitle: the block to free
+  const FrameTitleRequest* title_request = nullptr;  // kSetTitle: the block to free
   const wchar_t* title = nullptr;                   // kSetTitle: text, its own block
 };
 
 // Size of the live heap block that starts exactly at `address`, or nothing.
 using HeapBlockSizeFn = std::optional<std::size_t> (*)(const void* address);
 
-DecodedFrameCommand DecodeFrameCommand(WPARAM code, LPARAM lParam, HeapBlockSizeFn blockSize);
+DecodedFrameCommand DecodeFrameCommand(WPARAM code, LPARAM lParam, HeapBlockSizeFn block_size);
 
 }  // namespace orvat
 

@@ -22,9 +22,9 @@ void FrameControllerStartup() noexcept;
 LRESULT CALLBACK FrameCreationHookProc(int code, WPARAM wParam, LPARAM lParam) noexcept;
 
 LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR subclassId, DWORD_PTR refData) noexcept;
+                                     UINT_PTR subclass_id, DWORD_PTR ref_data) noexcept;
 LRESULT CALLBACK FrameContentViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR subclassId, DWORD_PTR refData) noexcept;
+                                      UINT_PTR subclass_id, DWORD_PTR ref_data) noexcept;
 
 // Sizes the view to the main window's client area, through a real size change.
 void SyncContentViewSize() noexcept;

@@ -47,8 +47,8 @@ struct StaticStep {
 };
 
 // Same file, so this order holds: the table first, then the hook.
-const StaticStep captureApiTable(CaptureFrameApiTable);
-const StaticStep startController(FrameControllerStartup);
+const StaticStep capture_api_table(CaptureFrameApiTable);
+const StaticStep start_controller(FrameControllerStartup);
 
 }  // namespace
 

@@ -64,17 +64,17 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) noexcept {
 
 // Each pair asks the DPI afresh: the window may have moved between the two.
 void ApplySizeLimits(MINMAXINFO& info) noexcept {
-  const int32_t minWidth = frameState.minWidth.load(kRelaxed);
-  const int32_t minHeight = frameState.minHeight.load(kRelaxed);
-  if (SizeLimitInForce(minWidth, minHeight)) {
+  const int32_t min_width = frameState.minWidth.load(kRelaxed);
+  const int32_t min_height = frameState.minHeight.load(kRelaxed);
+  if (SizeLimitInForce(min_width, min_height)) {
     const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
-    info.ptMinTrackSize = {ScaleToDpi(minWidth, dpi), ScaleToDpi(minHeight, dpi)};
+    info.ptMinTrackSize = {ScaleToDpi(min_width, dpi), ScaleToDpi(min_height, dpi)};
   }
-  const int32_t maxWidth = frameState.maxWidth.load(kRelaxed);
-  const int32_t maxHeight = frameState.maxHeight.load(kRelaxed);
-  if (SizeLimitInForce(maxWidth, maxHeight)) {
+  const int32_t max_width = frameState.maxWidth.load(kRelaxed);
+  const int32_t max_height = frameState.maxHeight.load(kRelaxed);
+  if (SizeLimitInForce(max_width, max_height)) {
     const UINT dpi = frameState.getDpiForWindow(frameState.mainWindow.load(kRelaxed));
-    info.ptMaxTrackSize = {ScaleToDpi(maxWidth, dpi), ScaleToDpi(maxHeight, dpi)};
+    info.ptMaxTrackSize = {ScaleToDpi(max_width, dpi), ScaleToDpi(max_height, dpi)};
   }
 }
 
@@ -96,7 +96,7 @@ void OnSizeMoveEvent(SizeMoveEvent event) noexcept {
   const SizeMoveStep step =
       NextSizeMoveStep({frameState.inSizeMove, frameState.dpiChangedInSizeMove}, event);
   frameState.inSizeMove = step.next.inSizeMove;
-  if (step.resyncView) {
+  if (step.resync_view) {
     SyncContentViewSize();
   }
   frameState.dpiChangedInSizeMove = step.next.dpiChangedInSizeMove;
@@ -157,7 +157,7 @@ void CarryOutFrameCommand(HWND window, WPARAM code, LPARAM lParam) noexcept {
       break;
     }
     case FrameCommandAction::kSetTitle: {
-      const UniqueHeapBlock<const FrameTitleRequest> request(command.titleRequest);
+      const UniqueHeapBlock<const FrameTitleRequest> request(command.title_request);
       const UniqueHeapBlock<const wchar_t> title(command.title);
       SetWindowTextW(window, title.get());
       break;

@@ -17,7 +17,7 @@ enum class SizeMoveEvent { kEnterSizeMove, kDpiChanged, kExitSizeMove };
 
 struct SizeMoveStep {
   SizeMoveFlags next;
-  bool resyncView;
+  bool resync_view;
 };
 
 SizeMoveStep NextSizeMoveStep(SizeMoveFlags current, SizeMoveEvent event);

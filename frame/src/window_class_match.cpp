@@ -7,14 +7,14 @@ namespace orvat {
 namespace {
 
 // Class atoms travel in the low word of the pointer (IS_INTRESOURCE).
-bool IsClassAtom(const wchar_t* className) {
-  return (reinterpret_cast<uintptr_t>(className) >> 16) == 0;
+bool IsClassAtom(const wchar_t* class_name) {
+  return (reinterpret_cast<uintptr_t>(class_name) >> 16) == 0;
 }
 
 // Code unit by code unit, stopping at the first difference, terminator included.
-bool SameClassName(const wchar_t* className, const wchar_t* expected) {
-  for (;; ++className, ++expected) {
-    if (*className != *expected) {
+bool SameClassName(const wchar_t* class_name, const wchar_t* expected) {
+  for (;; ++class_name, ++expected) {
+    if (*class_name != *expected) {
       return false;
     }
     if (*expected == L'\0') {
@@ -25,14 +25,14 @@ bool SameClassName(const wchar_t* className, const wchar_t* expected) {
 
 }  // namespace
 
-CapturedWindow ClassifyWindowClass(const wchar_t* className) {
-  if (IsClassAtom(className)) {
+CapturedWindow ClassifyWindowClass(const wchar_t* class_name) {
+  if (IsClassAtom(class_name)) {
     return CapturedWindow::kNone;
   }
-  if (SameClassName(className, kMainWindowClassName)) {
+  if (SameClassName(class_name, kMainWindowClassName)) {
     return CapturedWindow::kMainWindow;
   }
-  if (SameClassName(className, kContentViewClassName)) {
+  if (SameClassName(class_name, kContentViewClassName)) {
     return CapturedWindow::kContentView;
   }
   return CapturedWindow::kNone;

@@ -11,7 +11,7 @@ enum class CapturedWindow { kNone, kMainWindow, kContentView };
 
 // Exact, case-sensitive UTF-16 match including the terminator. A class given
 // as an atom (a value below 0x10000 in place of a pointer) matches nothing.
-CapturedWindow ClassifyWindowClass(const wchar_t* className);
+CapturedWindow ClassifyWindowClass(const wchar_t* class_name);
 
 }  // namespace orvat
 

@@ -7,11 +7,11 @@
 using orvat::frameState;
 
 FrameBool frame_drag_app_window(void) noexcept {
-  const HWND mainWindow = frameState.mainWindow.load(std::memory_order_relaxed);
-  if (mainWindow == nullptr) {
+  const HWND main_window = frameState.mainWindow.load(std::memory_order_relaxed);
+  if (main_window == nullptr) {
     return 0;
   }
-  if (GetWindowThreadProcessId(mainWindow, nullptr) == GetCurrentThreadId()) {
+  if (GetWindowThreadProcessId(main_window, nullptr) == GetCurrentThreadId()) {
     if (orvat::MoveLoopRunning()) {
       // Joins the loop that runs; releasing the capture would end it. The
       // caller is answered by its own AfterMoveLoop, if it needs to wait.
@@ -21,10 +21,10 @@ FrameBool frame_drag_app_window(void) noexcept {
     // is pressed on it) would otherwise keep the mouse from the move loop.
     ReleaseCapture();
     // What the window's chain answers is no business of the caller's.
-    SendMessageW(mainWindow, WM_SYSCOMMAND, orvat::kMoveByCaption, 0);
+    SendMessageW(main_window, WM_SYSCOMMAND, orvat::kMoveByCaption, 0);
     return 1;
   }
   ReleaseCapture();
-  orvat::DragFromAnotherThread(mainWindow);
+  orvat::DragFromAnotherThread(main_window);
   return 1;
 }

@@ -37,18 +37,18 @@ void FlutterWindow::OnTeardown() {
   Win32Window::OnTeardown();
 }
 
-LRESULT FlutterWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
-                                     LPARAM lparam) noexcept {
+LRESULT FlutterWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam,
+                                     LPARAM lParam) noexcept {
   if (view_controller_) {
     if (std::optional<LRESULT> result =
-            view_controller_->HandleTopLevelWindowProc(hwnd, message, wparam, lparam)) {
+            view_controller_->HandleTopLevelWindowProc(hwnd, message, wParam, lParam)) {
       return *result;
     }
   }
   if (message == WM_FONTCHANGE && view_controller_) {
     view_controller_->engine()->ReloadSystemFonts();
   }
-  return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
+  return Win32Window::HandleMessage(hwnd, message, wParam, lParam);
 }
 
 }  // namespace orvat

@@ -115,25 +115,25 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   return OnWindowCreated();
 }
 
-LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM wparam,
-                                               LPARAM lparam) noexcept {
+LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                               LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
-    auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lParam);
     auto* self = static_cast<Win32Window*>(create_struct->lpCreateParams);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     EnableFullDpiSupportIfAvailable(hwnd);
     self->window_.reset(hwnd);
-    return DefWindowProcW(hwnd, message, wparam, lparam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self != nullptr) {
-    return self->HandleMessage(hwnd, message, wparam, lparam);
+    return self->HandleMessage(hwnd, message, wParam, lParam);
   }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_DESTROY:
       // The system destroys the window; this object no longer owns it.
@@ -158,7 +158,7 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
       return 0;
 
     case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -169,7 +169,7 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
       ApplySystemTheme(hwnd);
       return 0;
   }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 bool Win32Window::OnWindowCreated() { return true; }

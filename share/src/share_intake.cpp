@@ -26,7 +26,7 @@ class Intake {
                              &ShareDataView::ReadText);
       data.uri = ReadString(ShareFormat::kUri, IntakeCall::kUriTest, IntakeCall::kUriRead,
                             &ShareDataView::ReadUri);
-      data.item_paths = ReadItemPaths();
+      data.itemPaths = ReadItemPaths();
       intake.payload = BuildSharePayload(data);
     }
     // The share operation is held until the data is read; released here in

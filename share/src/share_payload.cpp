@@ -281,11 +281,11 @@ void WriteDocument(Sink& sink, const ShareData& data) {
     sink.Literal(L"\"content\":");
     sink.String(*content);
   }
-  if (data.item_paths) {
+  if (data.itemPaths) {
     if (content != nullptr) sink.Literal(L",");
     sink.Literal(L"\"attachments\":[");
     bool first = true;
-    for (const std::wstring& path : *data.item_paths) {
+    for (const std::wstring& path : *data.itemPaths) {
       if (!first) sink.Literal(L",");
       first = false;
       sink.Literal(L"{\"type\":");

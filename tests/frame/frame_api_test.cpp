@@ -32,9 +32,9 @@ std::vector<std::string> ExportedNames(HMODULE module) {
   }
   const auto* exports =
       reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
-  const auto* nameOffsets = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  const auto* name_offsets = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-    names.emplace_back(reinterpret_cast<const char*>(base + nameOffsets[i]));
+    names.emplace_back(reinterpret_cast<const char*>(base + name_offsets[i]));
   }
   EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames) << "exports without a name";
   return names;
@@ -78,27 +78,27 @@ TEST(FrameApi, EntryReturnsOneUnchangingTableAlsoCapturedAtStartUp) {
 TEST(FrameApi, EntriesAtTheirOffsetsAreTheDocumentedFunctions) {
   RawFrameApi api;
   ReadFrameApiByOffsets(FindExportedEntry()(), &api);
-  EXPECT_EQ(api.isStarted, &frame_is_started);
-  EXPECT_EQ(api.getMainWindow, &frame_get_main_window);
-  EXPECT_EQ(api.setShowPermitted, &frame_set_show_permitted);
-  EXPECT_EQ(api.setMinSize, &frame_set_min_size);
-  EXPECT_EQ(api.setMaxSize, &frame_set_max_size);
-  EXPECT_EQ(api.setMaximizedInset, &frame_set_maximized_inset);
-  EXPECT_EQ(api.hasDpiApi, &frame_has_dpi_api);
-  EXPECT_EQ(api.dragAppWindow, &frame_drag_app_window);
+  EXPECT_EQ(api.is_started, &frame_is_started);
+  EXPECT_EQ(api.get_main_window, &frame_get_main_window);
+  EXPECT_EQ(api.set_show_permitted, &frame_set_show_permitted);
+  EXPECT_EQ(api.set_min_size, &frame_set_min_size);
+  EXPECT_EQ(api.set_max_size, &frame_set_max_size);
+  EXPECT_EQ(api.set_maximized_inset, &frame_set_maximized_inset);
+  EXPECT_EQ(api.has_dpi_api, &frame_has_dpi_api);
+  EXPECT_EQ(api.drag_app_window, &frame_drag_app_window);
 }
 
 TEST(FrameApi, StartedWithDpiApiBeforeTheEntryPoint) {
   RawFrameApi api;
   ReadFrameApiByOffsets(FindExportedEntry()(), &api);
   FrameBool started = 0xAA;
-  FrameBool hasDpiApi = 0xAA;
+  FrameBool has_dpi_api = 0xAA;
   OnAnotherThread([&] {
-    started = api.isStarted();
-    hasDpiApi = api.hasDpiApi();
+    started = api.is_started();
+    has_dpi_api = api.has_dpi_api();
   });
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(hasDpiApi, 1) << "this user32 exports GetDpiForWindow";
+  EXPECT_EQ(has_dpi_api, 1) << "this user32 exports GetDpiForWindow";
   EXPECT_NE(frameState.getDpiForWindow, &DefaultDpiForWindow);
   EXPECT_NE(frameState.creationHook, nullptr);
   EXPECT_EQ(DefaultDpiForWindow(nullptr), 96u);
@@ -109,7 +109,7 @@ TEST(FrameApi, SettersStoreValuesUnchangedFromAnyThread) {
   ReadFrameApiByOffsets(FindExportedEntry()(), &api);
   struct Case {
     const char* what;
-    int32_t minWidth, minHeight, maxWidth, maxHeight;
+    int32_t min_width, min_height, max_width, max_height;
   };
   const Case cases[] = {
       {"one component zero", 800, 0, 0, 600},
@@ -119,33 +119,33 @@ TEST(FrameApi, SettersStoreValuesUnchangedFromAnyThread) {
   };
   for (const Case& c : cases) {
     OnAnotherThread([&] {
-      api.setMinSize(c.minWidth, c.minHeight);
-      api.setMaxSize(c.maxWidth, c.maxHeight);
+      api.set_min_size(c.min_width, c.min_height);
+      api.set_max_size(c.max_width, c.max_height);
     });
-    EXPECT_EQ(frameState.minWidth.load(), c.minWidth) << c.what;
-    EXPECT_EQ(frameState.minHeight.load(), c.minHeight) << c.what;
-    EXPECT_EQ(frameState.maxWidth.load(), c.maxWidth) << c.what;
-    EXPECT_EQ(frameState.maxHeight.load(), c.maxHeight) << c.what;
+    EXPECT_EQ(frameState.minWidth.load(), c.min_width) << c.what;
+    EXPECT_EQ(frameState.minHeight.load(), c.min_height) << c.what;
+    EXPECT_EQ(frameState.maxWidth.load(), c.max_width) << c.what;
+    EXPECT_EQ(frameState.maxHeight.load(), c.max_height) << c.what;
   }
 
   const FrameBool permissions[] = {1, 0, 0xFF};
   for (FrameBool permitted : permissions) {
-    OnAnotherThread([&] { api.setShowPermitted(permitted); });
+    OnAnotherThread([&] { api.set_show_permitted(permitted); });
     EXPECT_EQ(frameState.showPermitted.load(), static_cast<int32_t>(permitted))
         << "widened without sign";
   }
   const int32_t insets[] = {-7, 0, 12};
   for (int32_t inset : insets) {
-    OnAnotherThread([&] { api.setMaximizedInset(inset); });
+    OnAnotherThread([&] { api.set_maximized_inset(inset); });
     EXPECT_EQ(frameState.maximizedInset.load(), inset);
   }
 }
 
-int systemCommandsSent = 0;
+int system_commands_sent = 0;
 
 LRESULT CALLBACK CountSystemCommands(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_SYSCOMMAND) {
-    ++systemCommandsSent;
+    ++system_commands_sent;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -153,9 +153,9 @@ LRESULT CALLBACK CountSystemCommands(int code, WPARAM wParam, LPARAM lParam) {
 TEST(FrameApi, WithoutMainWindowNothingIsKnownAndDragDoesNothing) {
   RawFrameApi api;
   ReadFrameApiByOffsets(FindExportedEntry()(), &api);
-  FrameWindowHandle mainWindow = reinterpret_cast<FrameWindowHandle>(1);
-  OnAnotherThread([&] { mainWindow = api.getMainWindow(); });
-  EXPECT_EQ(mainWindow, nullptr);
+  FrameWindowHandle main_window = reinterpret_cast<FrameWindowHandle>(1);
+  OnAnotherThread([&] { main_window = api.get_main_window(); });
+  EXPECT_EQ(main_window, nullptr);
 
   // A window of this thread holds the capture; a drag that did anything
   // would release it and send a system command.
@@ -164,13 +164,13 @@ TEST(FrameApi, WithoutMainWindowNothingIsKnownAndDragDoesNothing) {
   ASSERT_NE(holder, nullptr);
   SetCapture(holder);
   HHOOK spy = SetWindowsHookExW(WH_CALLWNDPROC, CountSystemCommands, nullptr, GetCurrentThreadId());
-  EXPECT_EQ(api.dragAppWindow(), 0);
-  FrameBool fromOtherThread = 0xAA;
-  OnAnotherThread([&] { fromOtherThread = api.dragAppWindow(); });
-  EXPECT_EQ(fromOtherThread, 0);
+  EXPECT_EQ(api.drag_app_window(), 0);
+  FrameBool from_other_thread = 0xAA;
+  OnAnotherThread([&] { from_other_thread = api.drag_app_window(); });
+  EXPECT_EQ(from_other_thread, 0);
   UnhookWindowsHookEx(spy);
   EXPECT_EQ(GetCapture(), holder);
-  EXPECT_EQ(systemCommandsSent, 0);
+  EXPECT_EQ(system_commands_sent, 0);
   ReleaseCapture();
   DestroyWindow(holder);
 }

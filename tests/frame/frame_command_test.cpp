@@ -158,26 +158,26 @@ bool IsAbove(HWND upper, HWND lower) {
 }
 
 TEST_F(FrameCommandTest, SetPositionWithoutFlagsMovesResizesRaisesAndActivates) {
-  const HWND mainWindow = CreateMainWindow();
-  ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
+  const HWND main_window = CreateMainWindow();
+  ShowWindow(main_window, SW_SHOWNOACTIVATE);
   const HWND other = CreateWindowOfClass(L"STATIC", nullptr);
   ShowWindow(other, SW_SHOW);
   SetActiveWindow(other);
   // Other test programs share the desktop, so only the order of this test's
   // own windows is compared, not which window is on top of the desktop.
-  ASSERT_TRUE(IsAbove(other, mainWindow));
+  ASSERT_TRUE(IsAbove(other, main_window));
   ASSERT_EQ(GetActiveWindow(), other);
   Recorder().Flush();
 
   const FramePositionRequest* request = NewPositionRequest(100, 120, 640, 480, 0);
-  EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SET_POSITION, request), kMainOwnResult);
+  EXPECT_EQ(SendCommand(main_window, FRAME_CMD_SET_POSITION, request), kMainOwnResult);
   EXPECT_EQ(frees_.TimesFreed(request), 1) << "freed once carried out";
 
-  EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{100, 120, 740, 600}));
-  EXPECT_TRUE(IsAbove(mainWindow, other)) << "raised above the test's other window";
-  EXPECT_EQ(GetActiveWindow(), mainWindow);
+  EXPECT_TRUE(SameRect(RectOf(main_window), RECT{100, 120, 740, 600}));
+  EXPECT_TRUE(IsAbove(main_window, other)) << "raised above the test's other window";
+  EXPECT_EQ(GetActiveWindow(), main_window);
   RECT client;
-  GetClientRect(mainWindow, &client);
+  GetClientRect(main_window, &client);
   const ExpectedSequence kMovedThenPassedOn = {
       {Seen::kMainProc, WM_WINDOWPOSCHANGED},
       {Seen::kMainProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)},
@@ -188,26 +188,26 @@ TEST_F(FrameCommandTest, SetPositionWithoutFlagsMovesResizesRaisesAndActivates) 
 }
 
 TEST_F(FrameCommandTest, SetPositionShowsTheHiddenWindowWhenAsked) {
-  const HWND mainWindow = CreateMainWindow();
-  ASSERT_FALSE(IsWindowVisible(mainWindow));
+  const HWND main_window = CreateMainWindow();
+  ASSERT_FALSE(IsWindowVisible(main_window));
   // Posted, as a sender on another thread would, who need not wait.
   const FramePositionRequest* request =
       NewPositionRequest(40, 50, 300, 200, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION,
+  PostMessageW(main_window, WM_FRAME_COMMAND, FRAME_CMD_SET_POSITION,
                reinterpret_cast<LPARAM>(request));
   PumpPendingMessages();
-  EXPECT_TRUE(IsWindowVisible(mainWindow));
-  EXPECT_TRUE(SameRect(RectOf(mainWindow), RECT{40, 50, 340, 250}));
+  EXPECT_TRUE(IsWindowVisible(main_window));
+  EXPECT_TRUE(SameRect(RectOf(main_window), RECT{40, 50, 340, 250}));
   EXPECT_EQ(frees_.TimesFreed(request), 1);
 }
 
 TEST_F(FrameCommandTest, SetTitleRetitlesAndFreesTextAndRequest) {
-  const HWND mainWindow = CreateMainWindow();
+  const HWND main_window = CreateMainWindow();
   Recorder().Flush();
   const wchar_t* title = NewHeapText(L"Orvat \u00e9\u65e5 \U0001F600");
   const FrameTitleRequest* request = NewTitleRequest(title);
-  EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SET_TITLE, request), kMainOwnResult);
-  EXPECT_EQ(TitleOf(mainWindow), L"Orvat \u00e9\u65e5 \U0001F600");
+  EXPECT_EQ(SendCommand(main_window, FRAME_CMD_SET_TITLE, request), kMainOwnResult);
+  EXPECT_EQ(TitleOf(main_window), L"Orvat \u00e9\u65e5 \U0001F600");
   EXPECT_EQ(frees_.TimesFreed(title), 1);
   EXPECT_EQ(frees_.TimesFreed(request), 1);
   const ExpectedSequence kRetitledThenPassedOn = {
@@ -218,29 +218,29 @@ TEST_F(FrameCommandTest, SetTitleRetitlesAndFreesTextAndRequest) {
 }
 
 TEST_F(FrameCommandTest, SyncResizesTheViewOnlyOnceItExists) {
-  const HWND mainWindow = CreateMainWindow();
-  SetClientSize(mainWindow, 400, 300);
+  const HWND main_window = CreateMainWindow();
+  SetClientSize(main_window, 400, 300);
   Recorder().Flush();
-  EXPECT_EQ(SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr), kMainOwnResult);
+  EXPECT_EQ(SendCommand(main_window, FRAME_CMD_SYNC_CONTENT, nullptr), kMainOwnResult);
   EXPECT_TRUE(
       SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
 
-  CreateViewWindow(mainWindow);
-  SetClientSize(mainWindow, 350, 250);
+  CreateViewWindow(main_window);
+  SetClientSize(main_window, 350, 250);
   Recorder().Flush();
-  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
+  SendCommand(main_window, FRAME_CMD_SYNC_CONTENT, nullptr);
   EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kSyncServedAt350By250,
                                 {&kFrameUpkeep, &kPlacementNotices}));
 }
 
 TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
-  const HWND mainWindow = CreateMainWindow();
-  CreateViewWindow(mainWindow);
-  SetClientSize(mainWindow, 400, 300);
+  const HWND main_window = CreateMainWindow();
+  CreateViewWindow(main_window);
+  SetClientSize(main_window, 400, 300);
   PumpPendingMessages();
   Recorder().Flush();
   auto post = [&](WPARAM code, const void* lParam) {
-    PostMessageW(mainWindow, WM_FRAME_COMMAND, code, reinterpret_cast<LPARAM>(lParam));
+    PostMessageW(main_window, WM_FRAME_COMMAND, code, reinterpret_cast<LPARAM>(lParam));
   };
   for (int i = 0; i < 50; ++i) post(FRAME_CMD_SYNC_CONTENT, nullptr);
   // A position change among the requests still runs in its place.
@@ -253,41 +253,41 @@ TEST_F(FrameCommandTest, ABurstOfSyncsIsServedByOneResyncAfterTheBurst) {
   EXPECT_EQ(frees_.TimesFreed(request), 1);
 
   RECT client;
-  GetClientRect(mainWindow, &client);
+  GetClientRect(main_window, &client);
   // Every request is passed on in its place; the view is resized once, after
   // the last of them, at the end of the queue.
-  const ExpectedSequence fiftySyncs(50, PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
+  const ExpectedSequence fifty_syncs(50, PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr));
   const ExpectedSequence moved = {
       {Seen::kMainProc, WM_WINDOWPOSCHANGED},
       {Seen::kMainProc, WM_SIZE, kLParam, 0, SizeParam(client.right, client.bottom)},
       PassedOn(FRAME_CMD_SET_POSITION, request),
   };
-  const ExpectedSequence oneResync = {
+  const ExpectedSequence one_resync = {
       ViewSized(client.right + 1, client.bottom + 1),
       ViewSized(client.right, client.bottom),
   };
   EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc},
-                                Joined({fiftySyncs, moved, fiftySyncs, oneResync}),
+                                Joined({fifty_syncs, moved, fifty_syncs, one_resync}),
                                 {&kFrameUpkeep, &kPlacementNotices}));
 
   // Alone, a request is served at once, before the send returns.
-  SetClientSize(mainWindow, 350, 250);
+  SetClientSize(main_window, 350, 250);
   Recorder().Flush();
-  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
+  SendCommand(main_window, FRAME_CMD_SYNC_CONTENT, nullptr);
   EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc, Seen::kViewProc}, kSyncServedAt350By250,
                                 {&kFrameUpkeep, &kPlacementNotices}));
 }
 
 TEST_F(FrameCommandTest, SyncLeavesTheViewOfAMinimisedWindowAlone) {
-  const HWND mainWindow = CreateMainWindow();
-  const HWND view = CreateViewWindow(mainWindow);
-  SetClientSize(mainWindow, 400, 300);
-  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
-  ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
-  SendMessageW(mainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  ASSERT_TRUE(IsIconic(mainWindow));
+  const HWND main_window = CreateMainWindow();
+  const HWND view = CreateViewWindow(main_window);
+  SetClientSize(main_window, 400, 300);
+  SendCommand(main_window, FRAME_CMD_SYNC_CONTENT, nullptr);
+  ShowWindow(main_window, SW_SHOWNOACTIVATE);
+  SendMessageW(main_window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(main_window));
   Recorder().Flush();
-  SendCommand(mainWindow, FRAME_CMD_SYNC_CONTENT, nullptr);
+  SendCommand(main_window, FRAME_CMD_SYNC_CONTENT, nullptr);
   EXPECT_TRUE(
       SequenceIs({PassedOn(FRAME_CMD_SYNC_CONTENT, nullptr)}, {{Seen::kViewProc, WM_SIZE}}));
   RECT kept;
@@ -297,17 +297,17 @@ TEST_F(FrameCommandTest, SyncLeavesTheViewOfAMinimisedWindowAlone) {
 }
 
 TEST_F(FrameCommandTest, OtherCodesDoNothingAndFreeNothing) {
-  const HWND mainWindow = CreateMainWindow();
-  const RECT before = RectOf(mainWindow);
+  const HWND main_window = CreateMainWindow();
+  const RECT before = RectOf(main_window);
   const WPARAM codes[] = {0, 4, 0x7FFE, 0xFFFF, 0x100000001ull, static_cast<WPARAM>(-1)};
   std::vector<FramePositionRequest*> requests;
   for (WPARAM code : codes) {
     FramePositionRequest* request = NewPositionRequest(1, 2, 300, 300, 0);
     requests.push_back(request);  // freed at the end, so no two share an address
     Recorder().Flush();
-    EXPECT_EQ(SendCommand(mainWindow, code, request), kMainOwnResult) << "code " << code;
+    EXPECT_EQ(SendCommand(main_window, code, request), kMainOwnResult) << "code " << code;
     EXPECT_TRUE(SequenceIs({PassedOn(code, request)})) << "code " << code;
-    EXPECT_TRUE(SameRect(RectOf(mainWindow), before)) << "code " << code;
+    EXPECT_TRUE(SameRect(RectOf(main_window), before)) << "code " << code;
     EXPECT_EQ(frees_.TimesFreed(request), 0) << "the sender's block stays the sender's, code " << code;
   }
   for (FramePositionRequest* request : requests) {
@@ -316,27 +316,27 @@ TEST_F(FrameCommandTest, OtherCodesDoNothingAndFreeNothing) {
 }
 
 TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
-  const HWND mainWindow = CreateMainWindow();
-  SetWindowTextW(mainWindow, L"Orvat");
-  const RECT before = RectOf(mainWindow);
+  const HWND main_window = CreateMainWindow();
+  SetWindowTextW(main_window, L"Orvat");
+  const RECT before = RectOf(main_window);
 
-  static FramePositionRequest staticRequest = {1, 2, 300, 300, 0};
-  static const wchar_t staticTitle[] = L"not a block";
-  FramePositionRequest stackRequest = {1, 2, 300, 300, 0};
-  const HANDLE privateHeap = HeapCreate(0, 0, 0);
-  auto* privateRequest = static_cast<FramePositionRequest*>(HeapAlloc(privateHeap, 0, 64));
-  *privateRequest = {1, 2, 300, 300, 0};
+  static FramePositionRequest static_request = {1, 2, 300, 300, 0};
+  static const wchar_t static_title[] = L"not a block";
+  FramePositionRequest stack_request = {1, 2, 300, 300, 0};
+  const HANDLE private_heap = HeapCreate(0, 0, 0);
+  auto* private_request = static_cast<FramePositionRequest*>(HeapAlloc(private_heap, 0, 64));
+  *private_request = {1, 2, 300, 300, 0};
   auto* wide = static_cast<unsigned char*>(HeapAlloc(Heap(), 0, 64));
   std::memset(wide, 0, 64);
-  void* shortBlock = HeapAlloc(Heap(), 0, sizeof(FramePositionRequest) - 1);
-  std::memset(shortBlock, 0, sizeof(FramePositionRequest) - 1);
-  FrameTitleRequest* titleNotABlock = NewTitleRequest(staticTitle);
+  void* short_block = HeapAlloc(Heap(), 0, sizeof(FramePositionRequest) - 1);
+  std::memset(short_block, 0, sizeof(FramePositionRequest) - 1);
+  FrameTitleRequest* title_not_a_block = NewTitleRequest(static_title);
   auto* unterminated = static_cast<wchar_t*>(HeapAlloc(Heap(), 0, 8));
   std::wmemcpy(unterminated, L"abcd", 4);
-  FrameTitleRequest* titleUnterminated = NewTitleRequest(unterminated);
-  FrameTitleRequest* titleIsItself = NewTitleRequest(nullptr);
-  titleIsItself->title = reinterpret_cast<const wchar_t*>(titleIsItself);
-  FrameTitleRequest* titleInsideBlock =
+  FrameTitleRequest* title_unterminated = NewTitleRequest(unterminated);
+  FrameTitleRequest* title_is_itself = NewTitleRequest(nullptr);
+  title_is_itself->title = reinterpret_cast<const wchar_t*>(title_is_itself);
+  FrameTitleRequest* title_inside_block =
       NewTitleRequest(reinterpret_cast<const wchar_t*>(wide + 16));
 
   struct Case {
@@ -347,46 +347,46 @@ TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
   const Case cases[] = {
       {"position, null", FRAME_CMD_SET_POSITION, nullptr},
       {"title, null", FRAME_CMD_SET_TITLE, nullptr},
-      {"position in static data", FRAME_CMD_SET_POSITION, &staticRequest},
-      {"position on the stack", FRAME_CMD_SET_POSITION, &stackRequest},
-      {"position in another heap", FRAME_CMD_SET_POSITION, privateRequest},
+      {"position in static data", FRAME_CMD_SET_POSITION, &static_request},
+      {"position on the stack", FRAME_CMD_SET_POSITION, &stack_request},
+      {"position in another heap", FRAME_CMD_SET_POSITION, private_request},
       {"position inside a block", FRAME_CMD_SET_POSITION, wide + 16},
-      {"position block one byte short", FRAME_CMD_SET_POSITION, shortBlock},
-      {"title text in static data", FRAME_CMD_SET_TITLE, titleNotABlock},
-      {"title without its NUL", FRAME_CMD_SET_TITLE, titleUnterminated},
-      {"title pointing at its own request", FRAME_CMD_SET_TITLE, titleIsItself},
-      {"title inside another block", FRAME_CMD_SET_TITLE, titleInsideBlock},
+      {"position block one byte short", FRAME_CMD_SET_POSITION, short_block},
+      {"title text in static data", FRAME_CMD_SET_TITLE, title_not_a_block},
+      {"title without its NUL", FRAME_CMD_SET_TITLE, title_unterminated},
+      {"title pointing at its own request", FRAME_CMD_SET_TITLE, title_is_itself},
+      {"title inside another block", FRAME_CMD_SET_TITLE, title_inside_block},
       {"position, unmapped", FRAME_CMD_SET_POSITION, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
       {"title, unmapped", FRAME_CMD_SET_TITLE, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
   };
-  const void* ownBlocks[] = {
-      wide,          shortBlock,      titleNotABlock, unterminated, titleUnterminated,
-      titleIsItself, titleInsideBlock};
+  const void* own_blocks[] = {
+      wide,          short_block,      title_not_a_block, unterminated, title_unterminated,
+      title_is_itself, title_inside_block};
   for (const Case& c : cases) {
     Recorder().Flush();
-    EXPECT_EQ(SendCommand(mainWindow, c.code, c.lParam), kMainOwnResult) << c.what;
+    EXPECT_EQ(SendCommand(main_window, c.code, c.lParam), kMainOwnResult) << c.what;
     EXPECT_TRUE(SequenceIs({PassedOn(c.code, c.lParam)})) << c.what;
-    EXPECT_TRUE(SameRect(RectOf(mainWindow), before)) << c.what;
-    EXPECT_EQ(TitleOf(mainWindow), L"Orvat") << c.what;
-    for (const void* block : ownBlocks) {
+    EXPECT_TRUE(SameRect(RectOf(main_window), before)) << c.what;
+    EXPECT_EQ(TitleOf(main_window), L"Orvat") << c.what;
+    for (const void* block : own_blocks) {
       EXPECT_EQ(frees_.TimesFreed(block), 0) << c.what;
     }
-    EXPECT_EQ(frees_.TimesFreed(privateRequest), 0) << c.what;
+    EXPECT_EQ(frees_.TimesFreed(private_request), 0) << c.what;
   }
-  for (const void* block : ownBlocks) {
+  for (const void* block : own_blocks) {
     HeapFree(Heap(), 0, const_cast<void*>(block));
   }
-  HeapDestroy(privateHeap);
+  HeapDestroy(private_heap);
 }
 
 TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
-  const HWND mainWindow = CreateMainWindow();
-  SetWindowTextW(mainWindow, L"Orvat 0");
+  const HWND main_window = CreateMainWindow();
+  SetWindowTextW(main_window, L"Orvat 0");
   constexpr int kThreads = 4;
   constexpr int kCommandsPerThread = 2500;
   // Warm up whatever the system allocates on first use of each path.
-  SendCommand(mainWindow, FRAME_CMD_SET_TITLE, NewTitleRequest(NewHeapText(L"Orvat 1")));
-  SendCommand(mainWindow, FRAME_CMD_SET_POSITION, NewPositionRequest(1, 1, 300, 300, SWP_NOZORDER));
+  SendCommand(main_window, FRAME_CMD_SET_TITLE, NewTitleRequest(NewHeapText(L"Orvat 1")));
+  SendCommand(main_window, FRAME_CMD_SET_POSITION, NewPositionRequest(1, 1, 300, 300, SWP_NOZORDER));
   PumpPendingMessages();
   const std::size_t before = BusyBlockCount();
 
@@ -408,9 +408,9 @@ TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
               NewPositionRequest(i % 50, t * 10, 300 + i % 3, 300, SWP_NOZORDER | SWP_NOACTIVATE));
         }
         if ((i / 2) % 2 == 0) {
-          SendMessageW(mainWindow, WM_FRAME_COMMAND, code, lParam);
+          SendMessageW(main_window, WM_FRAME_COMMAND, code, lParam);
         } else {
-          PostMessageW(mainWindow, WM_FRAME_COMMAND, code, lParam);
+          PostMessageW(main_window, WM_FRAME_COMMAND, code, lParam);
         }
       }
       --running;
@@ -439,50 +439,50 @@ std::wstring Hex(const void* value) {
 // their end nor freed. It cannot stop a sender that names a live block of this
 // heap from having it used and freed; window messages carry no sender.
 TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsThem) {
-  const HWND mainWindow = CreateMainWindow(10, 10, 500, 600);
-  SetWindowTextW(mainWindow, L"Orvat");
+  const HWND main_window = CreateMainWindow(10, 10, 500, 600);
+  SetWindowTextW(main_window, L"Orvat");
 
   // Addresses that mean something here without being request blocks, so the
   // other process can aim at real memory of this one.
-  FramePositionRequest stackRequest = {900, 900, 10, 10, 0};
+  FramePositionRequest stack_request = {900, 900, 10, 10, 0};
   auto* wide = static_cast<unsigned char*>(HeapAlloc(Heap(), 0, 64));
   std::memset(wide, 0, 64);
-  FrameTitleRequest* titleNotABlock = NewTitleRequest(L"from static data");
+  FrameTitleRequest* title_not_a_block = NewTitleRequest(L"from static data");
   // One real request, sent once, shows the messages do arrive.
   const FramePositionRequest* genuine =
       NewPositionRequest(33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   const std::wstring sender = ExecutableFolder() + L"frame_foreign_sender.exe";
-  std::wstring commandLine = L"\"" + sender + L"\" " + Hex(mainWindow);
-  commandLine += L" b1:" + Hex(&stackRequest) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
-  commandLine += L" b2:" + Hex(titleNotABlock) + L" b2:" + Hex(&stackRequest);
-  commandLine += L" s1:" + Hex(genuine);
+  std::wstring command_line = L"\"" + sender + L"\" " + Hex(main_window);
+  command_line += L" b1:" + Hex(&stack_request) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
+  command_line += L" b2:" + Hex(title_not_a_block) + L" b2:" + Hex(&stack_request);
+  command_line += L" s1:" + Hex(genuine);
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(sender.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+  ASSERT_TRUE(CreateProcessW(sender.c_str(), &command_line[0], nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &process));
-  const UniqueHandle senderProcess(process.hProcess), senderThread(process.hThread);
+  const UniqueHandle sender_process(process.hProcess), sender_thread(process.hThread);
   const bool ended = PumpMessagesUntil(
       [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
   PumpPendingMessages();
-  DWORD exitCode = 99;
-  GetExitCodeProcess(process.hProcess, &exitCode);
+  DWORD exit_code = 99;
+  GetExitCodeProcess(process.hProcess, &exit_code);
   ASSERT_TRUE(ended);
-  EXPECT_EQ(exitCode, 0u) << "every send was answered";
+  EXPECT_EQ(exit_code, 0u) << "every send was answered";
 
-  EXPECT_TRUE(IsWindow(mainWindow));
-  EXPECT_EQ(TitleOf(mainWindow), L"Orvat");
-  const RECT moved = RectOf(mainWindow);
+  EXPECT_TRUE(IsWindow(main_window));
+  EXPECT_EQ(TitleOf(main_window), L"Orvat");
+  const RECT moved = RectOf(main_window);
   EXPECT_EQ(moved.left, 33);
   EXPECT_EQ(moved.top, 44);
   EXPECT_EQ(frees_.TimesFreed(genuine), 1) << "the genuine request was carried out and freed";
   EXPECT_EQ(frees_.TimesFreed(wide), 0);
-  EXPECT_EQ(frees_.TimesFreed(titleNotABlock), 0);
+  EXPECT_EQ(frees_.TimesFreed(title_not_a_block), 0);
   EXPECT_TRUE(HeapValidate(Heap(), 0, nullptr)) << "the heap as a whole is sound";
   HeapFree(Heap(), 0, wide);
-  HeapFree(Heap(), 0, titleNotABlock);
+  HeapFree(Heap(), 0, title_not_a_block);
 }
 
 }  // namespace

@@ -48,14 +48,14 @@ TEST(CentreInWorkArea, CentresAndCutsHalvesTowardZero) {
 TEST(SizeLimits, InForceOnlyWithBothComponentsNonZero) {
   struct Case {
     int32_t width, height;
-    bool inForce;
+    bool in_force;
   };
   const Case cases[] = {
       {400, 300, true}, {800, 0, false},  {0, 600, false},
       {0, 0, false},    {-10, -20, true}, {-1, 1, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SizeLimitInForce(c.width, c.height), c.inForce) << c.width << " x " << c.height;
+    EXPECT_EQ(SizeLimitInForce(c.width, c.height), c.in_force) << c.width << " x " << c.height;
   }
 }
 
@@ -83,7 +83,7 @@ TEST(SizeMoveState, FollowsTheLoopAndResyncsWhenItShould) {
   };
   for (const Case& c : cases) {
     const SizeMoveStep step = NextSizeMoveStep(c.from, c.event);
-    EXPECT_EQ(step.resyncView, c.resync) << c.what;
+    EXPECT_EQ(step.resync_view, c.resync) << c.what;
     EXPECT_EQ(step.next.inSizeMove, c.to.inSizeMove) << c.what;
     EXPECT_EQ(step.next.dpiChangedInSizeMove, c.to.dpiChangedInSizeMove) << c.what;
   }
@@ -91,7 +91,7 @@ TEST(SizeMoveState, FollowsTheLoopAndResyncsWhenItShould) {
 
 TEST(ClassifyWindowClass, MatchesOnlyTheExactNames) {
   struct Case {
-    const wchar_t* className;
+    const wchar_t* class_name;
     CapturedWindow expected;
   };
   const Case cases[] = {
@@ -112,7 +112,7 @@ TEST(ClassifyWindowClass, MatchesOnlyTheExactNames) {
       {reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(0xFFFF)), CapturedWindow::kNone},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ClassifyWindowClass(c.className), c.expected) << "class #" << (&c - cases);
+    EXPECT_EQ(ClassifyWindowClass(c.class_name), c.expected) << "class #" << (&c - cases);
   }
 }
 
@@ -120,11 +120,11 @@ TEST(ClassifyWindowClass, MatchesOnlyTheExactNames) {
 struct FakeHeap {
   std::map<const void*, std::size_t> blocks;
 };
-FakeHeap* fakeHeap = nullptr;
+FakeHeap* fake_heap = nullptr;
 
 std::optional<std::size_t> FakeBlockSize(const void* address) {
-  const auto found = fakeHeap->blocks.find(address);
-  if (found == fakeHeap->blocks.end()) {
+  const auto found = fake_heap->blocks.find(address);
+  if (found == fake_heap->blocks.end()) {
     return std::nullopt;
   }
   return found->second;
@@ -132,8 +132,8 @@ std::optional<std::size_t> FakeBlockSize(const void* address) {
 
 class DecodeFrameCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override { fakeHeap = &heap_; }
-  void TearDown() override { fakeHeap = nullptr; }
+  void SetUp() override { fake_heap = &heap_; }
+  void TearDown() override { fake_heap = nullptr; }
 
   // A block of `size` bytes in the pretend heap, starting at `address`.
   const void* Block(const void* address, std::size_t size) {
@@ -151,7 +151,7 @@ TEST_F(DecodeFrameCommandTest, PositionNeedsAWholeRequestBlock) {
   alignas(16) static unsigned char memory[64];
   struct Case {
     const char* what;
-    std::size_t blockSize;  // 0: not a block at all
+    std::size_t block_size;  // 0: not a block at all
     const void* lParam;
     FrameCommandAction expected;
   };
@@ -165,8 +165,8 @@ TEST_F(DecodeFrameCommandTest, PositionNeedsAWholeRequestBlock) {
   };
   for (const Case& c : cases) {
     heap_.blocks.clear();
-    if (c.blockSize != 0) {
-      Block(memory, c.blockSize);
+    if (c.block_size != 0) {
+      Block(memory, c.block_size);
     }
     const DecodedFrameCommand command = Decode(FRAME_CMD_SET_POSITION, c.lParam);
     EXPECT_EQ(command.action, c.expected) << c.what;
@@ -181,9 +181,9 @@ TEST_F(DecodeFrameCommandTest, TitleNeedsItsOwnTerminatedBlock) {
   alignas(16) static wchar_t text[8];
   struct Case {
     const char* what;
-    std::size_t requestSize;  // 0: not a block
+    std::size_t request_size;  // 0: not a block
     const void* title;
-    std::size_t titleSize;   // 0: not a block
+    std::size_t title_size;   // 0: not a block
     const wchar_t* content;  // copied in; the rest of the memory is 0xFFFF
     bool terminated;         // whether a NUL follows the content in memory
     FrameCommandAction expected;
@@ -212,16 +212,16 @@ TEST_F(DecodeFrameCommandTest, TitleNeedsItsOwnTerminatedBlock) {
       text[std::wcslen(c.content)] = L'\0';
     }
     request.title = static_cast<const wchar_t*>(c.title);
-    if (c.requestSize != 0) {
-      Block(&request, c.requestSize);
+    if (c.request_size != 0) {
+      Block(&request, c.request_size);
     }
-    if (c.titleSize != 0) {
-      Block(text, c.titleSize);
+    if (c.title_size != 0) {
+      Block(text, c.title_size);
     }
     const DecodedFrameCommand command = Decode(FRAME_CMD_SET_TITLE, &request);
     EXPECT_EQ(command.action, c.expected) << c.what;
     if (c.expected == FrameCommandAction::kSetTitle) {
-      EXPECT_EQ(command.titleRequest, &request) << c.what;
+      EXPECT_EQ(command.title_request, &request) << c.what;
       EXPECT_EQ(command.title, text) << c.what;
     }
   }

@@ -20,51 +20,51 @@ HWND CapturedView() { return frameState.contentView; }
 TEST_F(FrameHookTest, CapturesTheMainWindowThenTheViewAndRemovesItself) {
   const HHOOK installed = frameState.creationHook.get();
   ASSERT_NE(installed, nullptr);
-  const HWND mainWindow = CreateMainWindow();
-  ASSERT_NE(mainWindow, nullptr);
-  EXPECT_EQ(CapturedMain(), mainWindow);
-  EXPECT_TRUE(HasMainProcedure(mainWindow));
+  const HWND main_window = CreateMainWindow();
+  ASSERT_NE(main_window, nullptr);
+  EXPECT_EQ(CapturedMain(), main_window);
+  EXPECT_TRUE(HasMainProcedure(main_window));
   EXPECT_EQ(CapturedView(), nullptr);
 
-  const HWND view = CreateViewWindow(mainWindow);
+  const HWND view = CreateViewWindow(main_window);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(CapturedView(), view);
   EXPECT_TRUE(HasViewProcedure(view));
 
   // Gone within the view's own notification: the next windows of either
   // class are neither recorded nor subclassed.
-  const HWND laterMain = CreateMainWindow();
-  const HWND laterView = CreateViewWindow(mainWindow);
-  EXPECT_EQ(CapturedMain(), mainWindow);
+  const HWND later_main = CreateMainWindow();
+  const HWND later_view = CreateViewWindow(main_window);
+  EXPECT_EQ(CapturedMain(), main_window);
   EXPECT_EQ(CapturedView(), view);
-  EXPECT_FALSE(HasMainProcedure(laterMain));
-  EXPECT_FALSE(HasViewProcedure(laterView));
+  EXPECT_FALSE(HasMainProcedure(later_main));
+  EXPECT_FALSE(HasViewProcedure(later_view));
   EXPECT_EQ(frameState.creationHook, nullptr);
   EXPECT_FALSE(UnhookWindowsHookEx(installed)) << "the hook is already removed";
 }
 
 TEST_F(FrameHookTest, WindowsWithoutCreationParameterAreIgnored) {
-  const HWND mainWindow = CreateMainWindow(10, 10, 500, 600, nullptr);
+  const HWND main_window = CreateMainWindow(10, 10, 500, 600, nullptr);
   const HWND view = CreateViewWindow(nullptr, nullptr);
-  ASSERT_NE(mainWindow, nullptr);
+  ASSERT_NE(main_window, nullptr);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(CapturedMain(), nullptr);
   EXPECT_EQ(CapturedView(), nullptr);
-  EXPECT_FALSE(HasMainProcedure(mainWindow));
+  EXPECT_FALSE(HasMainProcedure(main_window));
   EXPECT_FALSE(HasViewProcedure(view));
-  EXPECT_EQ(LastNcCreate().frameProperty, nullptr) << "the main procedure never ran";
+  EXPECT_EQ(LastNcCreate().frame_property, nullptr) << "the main procedure never ran";
 
   // The hook is still there for the real ones.
-  const HWND realMain = CreateMainWindow();
-  EXPECT_EQ(CapturedMain(), realMain);
+  const HWND real_main = CreateMainWindow();
+  EXPECT_EQ(CapturedMain(), real_main);
 }
 
 TEST_F(FrameHookTest, NamesThatOnlyResembleTheClassesAreNotCaptured) {
   // Lookup of a registered class ignores case, so the lower-case names reach
   // the hook as written while creating a window of the real class.
   struct Case {
-    const wchar_t* className;
-    bool registerIt;
+    const wchar_t* class_name;
+    bool register_it;
   };
   const Case cases[] = {
       {L"flutter_runner_win32_window", false},
@@ -78,10 +78,10 @@ TEST_F(FrameHookTest, NamesThatOnlyResembleTheClassesAreNotCaptured) {
       {L"FLUTTER", true},
   };
   for (const Case& c : cases) {
-    if (c.registerIt) {
-      RegisterExtraClass(c.className);
+    if (c.register_it) {
+      RegisterExtraClass(c.class_name);
     }
-    const HWND window = CreateWindowOfClass(c.className);
+    const HWND window = CreateWindowOfClass(c.class_name);
     ASSERT_NE(window, nullptr) << "could not create a window of the test class";
     EXPECT_FALSE(HasMainProcedure(window));
     EXPECT_FALSE(HasViewProcedure(window));
@@ -124,13 +124,13 @@ TEST_F(FrameHookTest, ViewBeforeAnyMainWindowKeepsTheHookUntilOneComes) {
   CreateWindowOfClass(L"STATIC");
   CreateWindowOfClass(L"STATIC", nullptr);
 
-  const HWND mainWindow = CreateMainWindow();
-  EXPECT_EQ(CapturedMain(), mainWindow);
-  EXPECT_TRUE(HasMainProcedure(mainWindow));
+  const HWND main_window = CreateMainWindow();
+  EXPECT_EQ(CapturedMain(), main_window);
+  EXPECT_TRUE(HasMainProcedure(main_window));
 
-  const HWND laterMain = CreateMainWindow();
-  EXPECT_EQ(CapturedMain(), mainWindow);
-  EXPECT_FALSE(HasMainProcedure(laterMain));
+  const HWND later_main = CreateMainWindow();
+  EXPECT_EQ(CapturedMain(), main_window);
+  EXPECT_FALSE(HasMainProcedure(later_main));
 }
 
 TEST_F(FrameHookTest, MainProcedureSeesTheCreationMessagesFirst) {
@@ -139,8 +139,8 @@ TEST_F(FrameHookTest, MainProcedureSeesTheCreationMessagesFirst) {
   // never hears of that message.
   frame_set_min_size(600, 650);
   SentMessageSpy spy;
-  const HWND mainWindow = CreateMainWindow(10, 10, 500, 600);
-  ASSERT_NE(mainWindow, nullptr);
+  const HWND main_window = CreateMainWindow(10, 10, 500, 600);
+  ASSERT_NE(main_window, nullptr);
 
   const ExpectedSequence kCreation = {
       {Seen::kSentMain, WM_GETMINMAXINFO},
@@ -159,7 +159,7 @@ TEST_F(FrameHookTest, MainProcedureSeesTheCreationMessagesFirst) {
                                 {&kFrameUpkeep, &kPlacementNotices}));
 
   RECT frame;
-  GetWindowRect(mainWindow, &frame);
+  GetWindowRect(main_window, &frame);
   EXPECT_EQ(frame.right - frame.left, 600);
   EXPECT_EQ(frame.bottom - frame.top, 650);
   // Centred by the size in the creation record. Wine leaves the requested

@@ -50,9 +50,9 @@ class FrameLimitsTest : public FrameWindowTest {
  protected:
   void SetUp() override {
     FrameWindowTest::SetUp();
-    mainWindow_ = CreateMainWindow();
-    ASSERT_NE(mainWindow_, nullptr);
-    ASSERT_EQ(GetDpiForWindow(mainWindow_), ExpectedDpi()) << "the run's DPI was not applied";
+    main_window_ = CreateMainWindow();
+    ASSERT_NE(main_window_, nullptr);
+    ASSERT_EQ(GetDpiForWindow(main_window_), ExpectedDpi()) << "the run's DPI was not applied";
     limits_ = LimitsAt(ExpectedDpi());
     ASSERT_NE(limits_, nullptr) << "no expected values for " << ExpectedDpi() << " DPI";
   }
@@ -61,12 +61,12 @@ class FrameLimitsTest : public FrameWindowTest {
   MINMAXINFO Ask() {
     MINMAXINFO info = Untouched();
     Recorder().Flush();
-    EXPECT_EQ(SendMessageW(mainWindow_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(SendMessageW(main_window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 0);
     EXPECT_TRUE(SequenceIs({}, {{Seen::kMainProc, WM_GETMINMAXINFO}}));
     return info;
   }
 
-  HWND mainWindow_ = nullptr;
+  HWND main_window_ = nullptr;
   const ScaledLimits* limits_ = nullptr;
 };
 
@@ -89,7 +89,7 @@ TEST_F(FrameLimitsTest, PairWithAZeroIsNotAppliedButStillAnswered) {
   struct Case {
     const char* what;
     int32_t minWidth, minHeight, maxWidth, maxHeight;
-    bool minimumApplied, maximumApplied;
+    bool minimum_applied, maximum_applied;
   };
   const Case cases[] = {
       {"width only / height only", 800, 0, 0, 600, false, false},
@@ -101,12 +101,12 @@ TEST_F(FrameLimitsTest, PairWithAZeroIsNotAppliedButStillAnswered) {
     frame_set_min_size(c.minWidth, c.minHeight);
     frame_set_max_size(c.maxWidth, c.maxHeight);
     const MINMAXINFO info = Ask();
-    if (c.minimumApplied) {
+    if (c.minimum_applied) {
       ExpectPoint(info.ptMinTrackSize, limits_->minimum.x, limits_->minimum.y, c.what);
     } else {
       ExpectPoint(info.ptMinTrackSize, kUntouched, kUntouched, c.what);
     }
-    if (c.maximumApplied) {
+    if (c.maximum_applied) {
       ExpectPoint(info.ptMaxTrackSize, limits_->maximum, limits_->maximum, c.what);
     } else {
       ExpectPoint(info.ptMaxTrackSize, kUntouched, kUntouched, c.what);

@@ -18,16 +18,16 @@ namespace {
 using FrameMainWindowTest = FrameWindowTest;
 
 TEST_F(FrameMainWindowTest, MarksTheWindowBeforeItsOwnProcedureSeesWmNcCreate) {
-  const HWND mainWindow = CreateMainWindow();
-  ASSERT_NE(mainWindow, nullptr);
+  const HWND main_window = CreateMainWindow();
+  ASSERT_NE(main_window, nullptr);
   const NcCreateSnapshot& seen = LastNcCreate();
   ASSERT_TRUE(seen.seen);
-  EXPECT_EQ(seen.frameProperty, reinterpret_cast<HANDLE>(1));
+  EXPECT_EQ(seen.frame_property, reinterpret_cast<HANDLE>(1));
   EXPECT_TRUE(seen.style & WS_CLIPCHILDREN);
   EXPECT_TRUE(seen.style & WS_CAPTION) << "the rest of the style is kept";
-  EXPECT_EQ(seen.capturedMainWindow, mainWindow);
-  EXPECT_EQ(GetPropW(mainWindow, L"BitsDojoWindow"), reinterpret_cast<HANDLE>(1));
-  EXPECT_EQ(frame_get_main_window(), mainWindow);
+  EXPECT_EQ(seen.captured_main_window, main_window);
+  EXPECT_EQ(GetPropW(main_window, L"BitsDojoWindow"), reinterpret_cast<HANDLE>(1));
+  EXPECT_EQ(frame_get_main_window(), main_window);
 }
 
 TEST_F(FrameMainWindowTest, StartsCentredOnTheMonitorUnderThePointerKeepingItsSize) {
@@ -46,26 +46,26 @@ TEST_F(FrameMainWindowTest, StartsCentredOnTheMonitorUnderThePointerKeepingItsSi
   };
   for (const Case& c : cases) {
     SetCursorPos(c.pointer.x, c.pointer.y);
-    const HWND mainWindow =
+    const HWND main_window =
         CreateMainWindow(c.created.left, c.created.top, c.created.right, c.created.bottom);
-    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_NE(main_window, nullptr);
     RECT frame;
-    GetWindowRect(mainWindow, &frame);
+    GetWindowRect(main_window, &frame);
     EXPECT_EQ(frame.left, c.expected.x) << "pointer at " << c.pointer.x << "," << c.pointer.y;
     EXPECT_EQ(frame.top, c.expected.y) << "pointer at " << c.pointer.x << "," << c.pointer.y;
     EXPECT_EQ(frame.right - frame.left, c.created.right);
     EXPECT_EQ(frame.bottom - frame.top, c.created.bottom);
-    EXPECT_FALSE(IsWindowVisible(mainWindow)) << "moving must not show it";
-    DestroyWindow(mainWindow);
+    EXPECT_FALSE(IsWindowVisible(main_window)) << "moving must not show it";
+    DestroyWindow(main_window);
   }
 }
 
 TEST_F(FrameMainWindowTest, AnswersEraseBackgroundItself) {
-  const HWND mainWindow = CreateMainWindow();
+  const HWND main_window = CreateMainWindow();
   Recorder().Flush();
-  const HDC context = GetDC(mainWindow);
-  EXPECT_EQ(SendMessageW(mainWindow, WM_ERASEBKGND, reinterpret_cast<WPARAM>(context), 0), 1);
-  ReleaseDC(mainWindow, context);
+  const HDC context = GetDC(main_window);
+  EXPECT_EQ(SendMessageW(main_window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(context), 0), 1);
+  ReleaseDC(main_window, context);
   EXPECT_TRUE(SequenceIs({}, {{Seen::kMainProc, WM_ERASEBKGND}}));
 }
 
@@ -92,24 +92,24 @@ TEST_F(FrameMainWindowTest, KeepsTheSizeOfASystemCommandMinimiseFromTheHost) {
        SW_MINIMIZE,
        {{Seen::kMainProc, WM_SIZE, kWParam, SIZE_MINIMIZED}}},
   };
-  const HWND mainWindow = CreateMainWindow();
+  const HWND main_window = CreateMainWindow();
   for (const Case& c : cases) {
-    ShowWindow(mainWindow, SW_SHOWNORMAL);
+    ShowWindow(main_window, SW_SHOWNORMAL);
     Recorder().Flush();
     if (c.action == Action::kSysCommand) {
-      SendMessageW(mainWindow, WM_SYSCOMMAND, c.argument, 0);
+      SendMessageW(main_window, WM_SYSCOMMAND, c.argument, 0);
     } else {
-      ShowWindow(mainWindow, static_cast<int>(c.argument));
+      ShowWindow(main_window, static_cast<int>(c.argument));
     }
-    EXPECT_TRUE(IsIconic(mainWindow)) << c.what;
+    EXPECT_TRUE(IsIconic(main_window)) << c.what;
     EXPECT_TRUE(SequenceIs(c.expected, {{Seen::kMainProc, WM_SIZE}})) << c.what;
     EXPECT_EQ(frameState.minimizing, 0) << c.what;
 
     // Restoring reaches the host with the size it had.
-    SendMessageW(mainWindow, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_FALSE(IsIconic(mainWindow)) << c.what;
+    SendMessageW(main_window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(main_window)) << c.what;
     RECT client;
-    GetClientRect(mainWindow, &client);
+    GetClientRect(main_window, &client);
     const ExpectedSequence kRestored = {
         {Seen::kMainProc, WM_SIZE, kParams, SIZE_RESTORED, SizeParam(client.right, client.bottom)}};
     EXPECT_TRUE(SequenceIs(kRestored, {{Seen::kMainProc, WM_SIZE}})) << c.what << ", restored";
@@ -123,24 +123,24 @@ struct ScenarioStep {
   int width = 0, height = 0;  // kResizeClientTo
 };
 
-void RunStep(HWND mainWindow, const ScenarioStep& step) {
+void RunStep(HWND main_window, const ScenarioStep& step) {
   switch (step.step) {
     case Step::kEnter:
-      SendMessageW(mainWindow, WM_ENTERSIZEMOVE, 0, 0);
+      SendMessageW(main_window, WM_ENTERSIZEMOVE, 0, 0);
       break;
     case Step::kExit:
-      SendMessageW(mainWindow, WM_EXITSIZEMOVE, 0, 0);
+      SendMessageW(main_window, WM_EXITSIZEMOVE, 0, 0);
       break;
     case Step::kDpiChanged: {
       // Suggests the rectangle it has, so that only the controller resizes.
       RECT suggested;
-      GetWindowRect(mainWindow, &suggested);
-      SendMessageW(mainWindow, WM_DPICHANGED, MAKEWPARAM(120, 120),
+      GetWindowRect(main_window, &suggested);
+      SendMessageW(main_window, WM_DPICHANGED, MAKEWPARAM(120, 120),
                    reinterpret_cast<LPARAM>(&suggested));
       break;
     }
     case Step::kResizeClientTo:
-      SetClientSize(mainWindow, step.width, step.height);
+      SetClientSize(main_window, step.width, step.height);
       break;
   }
 }
@@ -149,7 +149,7 @@ TEST_F(FrameMainWindowTest, ResizesTheViewOnDpiChangesAndAgainAtTheEndOfTheLoop)
   struct Case {
     const char* what;
     std::vector<ScenarioStep> steps;
-    ExpectedSequence viewSizes;
+    ExpectedSequence view_sizes;
   };
   const Step enter = Step::kEnter, exit = Step::kExit, dpi = Step::kDpiChanged;
   const Step resize = Step::kResizeClientTo;
@@ -174,16 +174,16 @@ TEST_F(FrameMainWindowTest, ResizesTheViewOnDpiChangesAndAgainAtTheEndOfTheLoop)
   };
   for (const Case& c : cases) {
     ResetFrameController();
-    const HWND mainWindow = CreateMainWindow();
-    SetClientSize(mainWindow, 400, 300);
-    const HWND view = CreateViewWindow(mainWindow);
+    const HWND main_window = CreateMainWindow();
+    SetClientSize(main_window, 400, 300);
+    const HWND view = CreateViewWindow(main_window);
     ASSERT_EQ(frameState.contentView, view);
     Recorder().Flush();
     for (const ScenarioStep& step : c.steps) {
-      RunStep(mainWindow, step);
+      RunStep(main_window, step);
     }
     EXPECT_TRUE(
-        SequenceIsExactly({Seen::kViewProc}, c.viewSizes, {&kFrameUpkeep, &kPlacementNotices}))
+        SequenceIsExactly({Seen::kViewProc}, c.view_sizes, {&kFrameUpkeep, &kPlacementNotices}))
         << c.what;
     EXPECT_EQ(frameState.inSizeMove, 0) << c.what;
     EXPECT_EQ(frameState.dpiChangedInSizeMove, 0) << c.what;
@@ -191,18 +191,18 @@ TEST_F(FrameMainWindowTest, ResizesTheViewOnDpiChangesAndAgainAtTheEndOfTheLoop)
 }
 
 TEST_F(FrameMainWindowTest, SizesTheViewBeforeTheHostTakesTheSuggestedRectangle) {
-  const HWND mainWindow = CreateMainWindow();
-  SetClientSize(mainWindow, 400, 300);
-  CreateViewWindow(mainWindow);
+  const HWND main_window = CreateMainWindow();
+  SetClientSize(main_window, 400, 300);
+  CreateViewWindow(main_window);
   RECT suggested;
-  GetWindowRect(mainWindow, &suggested);
+  GetWindowRect(main_window, &suggested);
   suggested.right += 100;
   suggested.bottom += 50;
-  SendMessageW(mainWindow, WM_ENTERSIZEMOVE, 0, 0);
+  SendMessageW(main_window, WM_ENTERSIZEMOVE, 0, 0);
   Recorder().Flush();
-  SendMessageW(mainWindow, WM_DPICHANGED, MAKEWPARAM(144, 144),
+  SendMessageW(main_window, WM_DPICHANGED, MAKEWPARAM(144, 144),
                reinterpret_cast<LPARAM>(&suggested));
-  SendMessageW(mainWindow, WM_EXITSIZEMOVE, 0, 0);
+  SendMessageW(main_window, WM_EXITSIZEMOVE, 0, 0);
   // The host's WM_EXITSIZEMOVE comes only after the view has its final size.
   const ExpectedSequence kDpiChangeInLoop = {
       ViewSized(401, 301),

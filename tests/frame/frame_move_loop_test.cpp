@@ -24,17 +24,17 @@ namespace orvat {
 
 namespace {
 
-// Subclasses `window` (as `id`) to run `atDestroy` when its WM_DESTROY
+// Subclasses `window` (as `id`) to run `at_destroy` when its WM_DESTROY
 // arrives, before the procedures behind.
-void RunAtDestroy(HWND window, UINT_PTR id, void (*atDestroy)()) {
+void RunAtDestroy(HWND window, UINT_PTR id, void (*at_destroy)()) {
   SetWindowSubclass(
       window,
       [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-         DWORD_PTR refData) -> LRESULT {
-        if (message == WM_DESTROY) reinterpret_cast<void (*)()>(refData)();
+         DWORD_PTR ref_data) -> LRESULT {
+        if (message == WM_DESTROY) reinterpret_cast<void (*)()>(ref_data)();
         return DefSubclassProc(window, message, wParam, lParam);
       },
-      id, reinterpret_cast<DWORD_PTR>(atDestroy));
+      id, reinterpret_cast<DWORD_PTR>(at_destroy));
 }
 
 // A message-only window that runs the actions posted to it, in queue order,
@@ -71,25 +71,25 @@ using FrameMoveLoopTest = FrameWindowTest;
 // ended loop wait in the queue while the next loop starts and takes its own
 // joiner; that joiner must still wait for its own loop's end.
 TEST_F(FrameMoveLoopTest, EachJoinerIsAnsweredAfterItsOwnLoopHasEnded) {
-  const HWND mainWindow = CreateMainWindow();
-  ShowWindow(mainWindow, SW_SHOWNOACTIVATE);  // a hidden window has no move loop
+  const HWND main_window = CreateMainWindow();
+  ShowWindow(main_window, SW_SHOWNOACTIVATE);  // a hidden window has no move loop
   ActionWindow actions;
 
   struct Answer {
     int joiner;
-    int loopsEnded;  // when it was answered
+    int loops_ended;  // when it was answered
   };
   std::vector<Answer> answers;
-  int loopsEnded = 0;
+  int loops_ended = 0;
   auto drag = [&] {
-    SendMessageW(mainWindow, WM_SYSCOMMAND, kMoveByCaption, 0);
-    ++loopsEnded;
+    SendMessageW(main_window, WM_SYSCOMMAND, kMoveByCaption, 0);
+    ++loops_ended;
   };
   auto join = [&](int joiner) {
     ASSERT_TRUE(MoveLoopRunning()) << "joiner " << joiner;
-    AfterMoveLoop([&answers, &loopsEnded, joiner] { answers.push_back({joiner, loopsEnded}); });
+    AfterMoveLoop([&answers, &loops_ended, joiner] { answers.push_back({joiner, loops_ended}); });
   };
-  auto release = [&] { PostMessageW(mainWindow, WM_LBUTTONUP, 0, 0); };
+  auto release = [&] { PostMessageW(main_window, WM_LBUTTONUP, 0, 0); };
 
   actions.Post(drag);
   actions.Post([&] {
@@ -105,13 +105,13 @@ TEST_F(FrameMoveLoopTest, EachJoinerIsAnsweredAfterItsOwnLoopHasEnded) {
       release();
     });
   });
-  ASSERT_TRUE(PumpMessagesUntil([&] { return answers.size() == 3 && loopsEnded == 3; }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return answers.size() == 3 && loops_ended == 3; }));
   PumpPendingMessages();
 
   ASSERT_EQ(answers.size(), 3u);
   for (size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].joiner, static_cast<int>(i) + 1);
-    EXPECT_GE(answers[i].loopsEnded, answers[i].joiner)
+    EXPECT_GE(answers[i].loops_ended, answers[i].joiner)
         << "joiner " << answers[i].joiner << " was answered while its loop still ran";
   }
 }
@@ -120,9 +120,9 @@ TEST_F(FrameMoveLoopTest, EachJoinerIsAnsweredAfterItsOwnLoopHasEnded) {
 // windows' included, may still ask to wait for the loop. The loop's end then
 // posts to a window that no longer exists; nobody may be left waiting.
 TEST_F(FrameMoveLoopTest, AJoinerThatArrivesAsTheWindowGoesIsStillAnswered) {
-  const HWND mainWindow = CreateMainWindow();
-  ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
-  const HWND view = CreateViewWindow(mainWindow);
+  const HWND main_window = CreateMainWindow();
+  ShowWindow(main_window, SW_SHOWNOACTIVATE);
+  const HWND view = CreateViewWindow(main_window);
   ActionWindow actions;
 
   // The view goes after the main window's WM_DESTROY; a plugin's window
@@ -134,19 +134,19 @@ TEST_F(FrameMoveLoopTest, AJoinerThatArrivesAsTheWindowGoesIsStillAnswered) {
     if (MoveLoopRunning()) AfterMoveLoop([] { answered = true; });
   });
 
-  bool dragReturned = false;
+  bool drag_returned = false;
   actions.Post([&] {
-    SendMessageW(mainWindow, WM_SYSCOMMAND, kMoveByCaption, 0);
-    dragReturned = true;
+    SendMessageW(main_window, WM_SYSCOMMAND, kMoveByCaption, 0);
+    drag_returned = true;
   });
   actions.Post([&] {
-    DestroyWindow(mainWindow);
+    DestroyWindow(main_window);
     // The system's loop goes on without its window until the button is up.
     PostThreadMessageW(GetCurrentThreadId(), WM_LBUTTONUP, 0, 0);
   });
-  ASSERT_TRUE(PumpMessagesUntil([&] { return dragReturned; }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return drag_returned; }));
   PumpPendingMessages();
-  EXPECT_FALSE(IsWindow(mainWindow));
+  EXPECT_FALSE(IsWindow(main_window));
   EXPECT_TRUE(answered) << "a caller waits for a loop that has ended";
 }
 
@@ -157,7 +157,7 @@ TEST_F(FrameMoveLoopTest, AJoinerThatArrivesAsTheWindowGoesIsStillAnswered) {
 TEST_F(FrameMoveLoopTest, ATableDragFromAnotherThreadIsReleasedBeforeTheWindowsTeardown) {
   struct Case {
     const char* what;
-    bool sentFromAnotherThread;
+    bool sent_from_another_thread;
   };
   const Case cases[] = {
       {"close on the window's own thread", false},
@@ -166,21 +166,21 @@ TEST_F(FrameMoveLoopTest, ATableDragFromAnotherThreadIsReleasedBeforeTheWindowsT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetFrameController();
-    const HWND mainWindow = CreateMainWindow();
-    ShowWindow(mainWindow, SW_SHOWNOACTIVATE);
-    const HWND view = CreateViewWindow(mainWindow);
+    const HWND main_window = CreateMainWindow();
+    ShowWindow(main_window, SW_SHOWNOACTIVATE);
+    const HWND view = CreateViewWindow(main_window);
 
     // Where the test waits for the caller, as the engine's teardown would.
-    static HANDLE callerReturned;
-    static bool returnedDuringTeardown;
-    callerReturned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    returnedDuringTeardown = false;
+    static HANDLE caller_returned;
+    static bool returned_during_teardown;
+    caller_returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    returned_during_teardown = false;
     constexpr UINT_PTR kTeardownWaits = 0x6A03;
     RunAtDestroy(view, kTeardownWaits, [] {
-      returnedDuringTeardown = WaitForSingleObject(callerReturned, 5000) == WAIT_OBJECT_0;
+      returned_during_teardown = WaitForSingleObject(caller_returned, 5000) == WAIT_OBJECT_0;
     });
 
-    const DWORD uiThread = GetCurrentThreadId();
+    const DWORD ui_thread = GetCurrentThreadId();
     ActionWindow actions;
     // Once the drag's loop runs, closes the window, then lets go of the
     // button: the system's loop goes on without its window until then.
@@ -188,33 +188,33 @@ TEST_F(FrameMoveLoopTest, ATableDragFromAnotherThreadIsReleasedBeforeTheWindowsT
       const ULONGLONG deadline = GetTickCount64() + 10000;
       GUITHREADINFO info = {};
       info.cbSize = sizeof(info);
-      while (!(GetGUIThreadInfo(uiThread, &info) && (info.flags & GUI_INMOVESIZE) != 0)) {
+      while (!(GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0)) {
         if (GetTickCount64() > deadline) return;
         Sleep(2);
       }
-      auto closeAndRelease = [mainWindow, uiThread] {
-        SendMessageW(mainWindow, WM_CLOSE, 0, 0);
-        PostThreadMessageW(uiThread, WM_LBUTTONUP, 0, 0);
+      auto close_and_release = [main_window, ui_thread] {
+        SendMessageW(main_window, WM_CLOSE, 0, 0);
+        PostThreadMessageW(ui_thread, WM_LBUTTONUP, 0, 0);
       };
-      if (c.sentFromAnotherThread) {
-        closeAndRelease();
+      if (c.sent_from_another_thread) {
+        close_and_release();
       } else {
-        actions.Post(closeAndRelease);
+        actions.Post(close_and_release);
       }
     });
     std::thread caller([] {
       frame_drag_app_window();
-      SetEvent(callerReturned);
+      SetEvent(caller_returned);
     });
     const bool closed = PumpMessagesUntil([&] {
-      return !IsWindow(mainWindow) && WaitForSingleObject(callerReturned, 0) == WAIT_OBJECT_0;
+      return !IsWindow(main_window) && WaitForSingleObject(caller_returned, 0) == WAIT_OBJECT_0;
     });
     caller.join();
     closer.join();
     PumpPendingMessages();
-    CloseHandle(callerReturned);
+    CloseHandle(caller_returned);
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(returnedDuringTeardown) << "the drag's caller was still waiting";
+    EXPECT_TRUE(returned_during_teardown) << "the drag's caller was still waiting";
   }
 }
 
@@ -224,29 +224,29 @@ TEST_F(FrameMoveLoopTest, ATableDragFromAnotherThreadIsReleasedBeforeTheWindowsT
 struct ResyncProbe {
   HANDLE go = nullptr;  // set once the resync has begun
   bool held = false;
-  bool insideResync = false;
-  bool sentArrivedDuringResync = false;
-  bool windowAliveAfterResync = false;
+  bool inside_resync = false;
+  bool sent_arrived_during_resync = false;
+  bool window_alive_after_resync = false;
 };
 
 bool SentMessageWaits() { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }
 
 LRESULT CALLBACK HoldResync(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                            DWORD_PTR refData) {
-  auto& probe = *reinterpret_cast<ResyncProbe*>(refData);
+                            DWORD_PTR ref_data) {
+  auto& probe = *reinterpret_cast<ResyncProbe*>(ref_data);
   if (message == WM_FRAME_COMMAND && wParam == FRAME_CMD_SYNC_CONTENT && !probe.held) {
     probe.held = true;
     SetEvent(probe.go);
     const ULONGLONG deadline = GetTickCount64() + 10000;
     while (!SentMessageWaits() && GetTickCount64() < deadline) Sleep(1);
-    probe.insideResync = true;
+    probe.inside_resync = true;
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-    probe.insideResync = false;
-    probe.windowAliveAfterResync = IsWindow(window) != FALSE;
+    probe.inside_resync = false;
+    probe.window_alive_after_resync = IsWindow(window) != FALSE;
     return result;
   }
-  if (probe.insideResync && InSendMessage()) {
-    probe.sentArrivedDuringResync = true;
+  if (probe.inside_resync && InSendMessage()) {
+    probe.sent_arrived_during_resync = true;
   }
   return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -266,23 +266,23 @@ TEST_F(FrameMoveLoopTest, AResyncDeliversNothingThatAnotherThreadSends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetFrameController();
-    const HWND mainWindow = CreateMainWindow();
-    CreateViewWindow(mainWindow);
+    const HWND main_window = CreateMainWindow();
+    CreateViewWindow(main_window);
     ResyncProbe probe;
     probe.go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     constexpr UINT_PTR kProbeId = 0x6A02;
-    SetWindowSubclass(mainWindow, HoldResync, kProbeId, reinterpret_cast<DWORD_PTR>(&probe));
+    SetWindowSubclass(main_window, HoldResync, kProbeId, reinterpret_cast<DWORD_PTR>(&probe));
 
     std::atomic<bool> sent{false};
     std::thread sender([&] {
       WaitForSingleObject(probe.go, 10000);
-      c.send(mainWindow);
+      c.send(main_window);
       sent = true;
     });
     // Posted, as a sender who does not wait would; another command queued
     // behind it has the resync ask whether more are coming.
-    PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
-    PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
+    PostMessageW(main_window, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
+    PostMessageW(main_window, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
     const bool finished = PumpMessagesUntil([&] { return sent.load(); });
     sender.join();
     PumpPendingMessages();
@@ -290,11 +290,11 @@ TEST_F(FrameMoveLoopTest, AResyncDeliversNothingThatAnotherThreadSends) {
     ASSERT_TRUE(finished);
 
     EXPECT_TRUE(probe.held);
-    EXPECT_FALSE(probe.sentArrivedDuringResync);
-    EXPECT_TRUE(probe.windowAliveAfterResync);
-    if (IsWindow(mainWindow)) {
-      RemoveWindowSubclass(mainWindow, HoldResync, kProbeId);
-      DestroyWindow(mainWindow);
+    EXPECT_FALSE(probe.sent_arrived_during_resync);
+    EXPECT_TRUE(probe.window_alive_after_resync);
+    if (IsWindow(main_window)) {
+      RemoveWindowSubclass(main_window, HoldResync, kProbeId);
+      DestroyWindow(main_window);
     }
   }
 }
@@ -302,15 +302,15 @@ TEST_F(FrameMoveLoopTest, AResyncDeliversNothingThatAnotherThreadSends) {
 // A resync sent from the window's own thread: the sender reads the view's
 // size as soon as the send returns, even with more commands queued.
 TEST_F(FrameMoveLoopTest, AResyncSentFromTheWindowsOwnThreadIsDoneWhenTheSendReturns) {
-  const HWND mainWindow = CreateMainWindow();
-  CreateViewWindow(mainWindow);
-  SetClientSize(mainWindow, 400, 300);
+  const HWND main_window = CreateMainWindow();
+  CreateViewWindow(main_window);
+  SetClientSize(main_window, 400, 300);
   PumpPendingMessages();
-  PostMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
-  SetClientSize(mainWindow, 350, 250);
+  PostMessageW(main_window, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
+  SetClientSize(main_window, 350, 250);
   Recorder().Flush();
 
-  SendMessageW(mainWindow, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
+  SendMessageW(main_window, WM_FRAME_COMMAND, FRAME_CMD_SYNC_CONTENT, 0);
   Recorder().Mark(kMarkSyncReturned);
   PumpPendingMessages();
 

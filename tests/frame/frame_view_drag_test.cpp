@@ -22,10 +22,10 @@ constexpr UINT kDpiChangedBeforeParent = 0x02E2;
 using FrameContentViewTest = FrameWindowTest;
 
 TEST_F(FrameContentViewTest, NewViewGetsItsDpiThenTheClientSizeInTwoSteps) {
-  const HWND mainWindow = CreateMainWindow();
-  SetClientSize(mainWindow, 400, 300);
+  const HWND main_window = CreateMainWindow();
+  SetClientSize(main_window, 400, 300);
   Recorder().Flush();
-  const HWND view = CreateViewWindow(mainWindow);
+  const HWND view = CreateViewWindow(main_window);
   ASSERT_NE(view, nullptr);
   const ExpectedSequence kViewCreation = {
       {Seen::kViewProc, WM_NCCREATE},
@@ -45,8 +45,8 @@ TEST_F(FrameContentViewTest, NewViewGetsItsDpiThenTheClientSizeInTwoSteps) {
 }
 
 TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
-  const HWND mainWindow = CreateMainWindow();
-  const HWND view = CreateViewWindow(mainWindow);
+  const HWND main_window = CreateMainWindow();
+  const HWND view = CreateViewWindow(main_window);
   MINMAXINFO limits = {};
   RECT suggested = {0, 0, 100, 100};
   const HDC context = GetDC(view);
@@ -87,18 +87,18 @@ TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
   EXPECT_EQ(frameState.inSizeMove, 0) << "the view's loop messages are not the main window's";
 }
 
-// Lets go of the mouse button once the system's move loop runs on `uiThread`,
+// Lets go of the mouse button once the system's move loop runs on `ui_thread`,
 // from a thread of its own, as the user would.
 class MoveLoopEnder {
  public:
-  MoveLoopEnder(HWND window, DWORD uiThread)
-      : thread_([this, window, uiThread] {
+  MoveLoopEnder(HWND window, DWORD ui_thread)
+      : thread_([this, window, ui_thread] {
           const ULONGLONG deadline = GetTickCount64() + 10000;
           while (!stop_ && GetTickCount64() < deadline) {
             GUITHREADINFO info = {};
             info.cbSize = sizeof(info);
-            if (GetGUIThreadInfo(uiThread, &info) && (info.flags & GUI_INMOVESIZE)) {
-              sawLoop_ = true;
+            if (GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE)) {
+              saw_loop_ = true;
               PostMessageW(window, WM_LBUTTONUP, 0, 0);
               return;
             }
@@ -112,11 +112,11 @@ class MoveLoopEnder {
   MoveLoopEnder(const MoveLoopEnder&) = delete;
   MoveLoopEnder& operator=(const MoveLoopEnder&) = delete;
 
-  bool sawLoop() const { return sawLoop_; }
+  bool saw_loop() const { return saw_loop_; }
 
  private:
   std::atomic<bool> stop_{false};
-  std::atomic<bool> sawLoop_{false};
+  std::atomic<bool> saw_loop_{false};
   std::thread thread_;
 };
 
@@ -130,15 +130,15 @@ const ExpectedSequence kDragThroughTheMoveLoop = {
 using FrameDragTest = FrameWindowTest;
 
 TEST_F(FrameDragTest, DragOnTheUiThreadReturnsTrueAfterTheMoveLoop) {
-  const HWND mainWindow = CreateMainWindow();
-  ShowWindow(mainWindow, SW_SHOW);  // a hidden window has no move loop
-  const HWND view = CreateViewWindow(mainWindow);
+  const HWND main_window = CreateMainWindow();
+  ShowWindow(main_window, SW_SHOW);  // a hidden window has no move loop
+  const HWND view = CreateViewWindow(main_window);
   SetCapture(view);  // as while the pointer is pressed on the view
   Recorder().Flush();
   {
-    MoveLoopEnder ender(mainWindow, GetCurrentThreadId());
+    MoveLoopEnder ender(main_window, GetCurrentThreadId());
     Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
-    EXPECT_TRUE(ender.sawLoop());
+    EXPECT_TRUE(ender.saw_loop());
   }
   EXPECT_TRUE(SequenceIsExactly(
       {Seen::kMainProc}, kDragThroughTheMoveLoop,
@@ -148,12 +148,12 @@ TEST_F(FrameDragTest, DragOnTheUiThreadReturnsTrueAfterTheMoveLoop) {
 }
 
 TEST_F(FrameDragTest, DragFromAnotherThreadReturnsAfterTheMoveLoopEnds) {
-  const HWND mainWindow = CreateMainWindow();
-  ShowWindow(mainWindow, SW_SHOW);
+  const HWND main_window = CreateMainWindow();
+  ShowWindow(main_window, SW_SHOW);
   Recorder().Flush();
   std::atomic<bool> returned{false};
   {
-    MoveLoopEnder ender(mainWindow, GetCurrentThreadId());
+    MoveLoopEnder ender(main_window, GetCurrentThreadId());
     std::thread caller([&] {
       Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
       returned = true;
@@ -161,7 +161,7 @@ TEST_F(FrameDragTest, DragFromAnotherThreadReturnsAfterTheMoveLoopEnds) {
     const bool finished = PumpMessagesUntil([&] { return returned.load(); });
     caller.join();
     ASSERT_TRUE(finished);
-    EXPECT_TRUE(ender.sawLoop());
+    EXPECT_TRUE(ender.saw_loop());
   }
   EXPECT_TRUE(SequenceIsExactly(
       {Seen::kMainProc}, kDragThroughTheMoveLoop,

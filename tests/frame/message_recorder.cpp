@@ -212,10 +212,10 @@ const MessageKinds kMoveLoopNotices = {
 };
 
 ::testing::AssertionResult SequenceIs(const ExpectedSequence& expected,
-                                      std::initializer_list<Watched> alsoWatched) {
+                                      std::initializer_list<Watched> also_watched) {
   const auto watched = [&](const RecordedMessage& message) {
     return Names(expected, message.seen, message.message) ||
-           std::any_of(alsoWatched.begin(), alsoWatched.end(), [&](const Watched& extra) {
+           std::any_of(also_watched.begin(), also_watched.end(), [&](const Watched& extra) {
              return extra.seen == message.seen && extra.message == message.message;
            });
   };
@@ -230,19 +230,19 @@ const MessageKinds kMoveLoopNotices = {
 
 ::testing::AssertionResult SequenceIsExactly(
     std::initializer_list<Seen> sources, const ExpectedSequence& expected,
-    std::initializer_list<const MessageKinds*> mayAlsoSee) {
+    std::initializer_list<const MessageKinds*> may_also_see) {
   const auto compared = [&](const RecordedMessage& message) {
     if (message.seen == Seen::kMarker || Names(expected, message.seen, message.message)) {
       return true;
     }
-    const bool fromSource =
+    const bool from_source =
         std::find(sources.begin(), sources.end(), message.seen) != sources.end();
-    const bool letPass =
-        std::any_of(mayAlsoSee.begin(), mayAlsoSee.end(), [&](const MessageKinds* kinds) {
+    const bool let_pass =
+        std::any_of(may_also_see.begin(), may_also_see.end(), [&](const MessageKinds* kinds) {
           return std::find(kinds->messages.begin(), kinds->messages.end(), message.message) !=
                  kinds->messages.end();
         });
-    return fromSource && !letPass;
+    return from_source && !let_pass;
   };
   std::vector<RecordedMessage> actual;
   for (const RecordedMessage& message : Recorder().Take()) {

@@ -76,10 +76,10 @@ class MessageRecorder {
 MessageRecorder& Recorder();
 
 // Takes what was recorded, keeps the messages named in `expected` or in
-// `alsoWatched` (by who saw them and their number), and compares in order.
+// `also_watched` (by who saw them and their number), and compares in order.
 // Any other message is dropped unseen: for checks about a few kinds only.
 ::testing::AssertionResult SequenceIs(const ExpectedSequence& expected,
-                                      std::initializer_list<Watched> alsoWatched = {});
+                                      std::initializer_list<Watched> also_watched = {});
 
 // Messages the system sends around the ones a sequence is about, and that a
 // test may let pass. Each list is named for why they come; Windows sends some
@@ -98,12 +98,12 @@ extern const MessageKinds kMoveLoopNotices;   // the system's move loop reports 
 
 // For sequences whose order matters: takes what was recorded and compares,
 // in order, everything that `sources` saw (markers always count). Only the
-// kinds in `mayAlsoSee` are let pass, and only where `expected` does not name
+// kinds in `may_also_see` are let pass, and only where `expected` does not name
 // them itself; any other message is a stray that fails the compare and shows
 // in the side-by-side listing.
 ::testing::AssertionResult SequenceIsExactly(std::initializer_list<Seen> sources,
                                              const ExpectedSequence& expected,
-                                             std::initializer_list<const MessageKinds*> mayAlsoSee);
+                                             std::initializer_list<const MessageKinds*> may_also_see);
 
 // WM_SIZE's lParam for a client size.
 constexpr LPARAM SizeParam(int width, int height) {

@@ -14,15 +14,15 @@ static const void* PointerAt(const void* base, size_t offset) {
 #define FUNCTION_AT(target, base, offset) \
   memcpy(&(target), (const unsigned char*)(base) + (offset), 8)
 
-void ReadFrameApiByOffsets(const void* apiTable, RawFrameApi* api) {
-  api->controlTable = PointerAt(apiTable, 0);
-  api->dragTable = PointerAt(apiTable, 8);
-  FUNCTION_AT(api->isStarted, api->controlTable, 0);
-  FUNCTION_AT(api->getMainWindow, api->controlTable, 8);
-  FUNCTION_AT(api->setShowPermitted, api->controlTable, 16);
-  FUNCTION_AT(api->setMinSize, api->controlTable, 24);
-  FUNCTION_AT(api->setMaxSize, api->controlTable, 32);
-  FUNCTION_AT(api->setMaximizedInset, api->controlTable, 40);
-  FUNCTION_AT(api->hasDpiApi, api->controlTable, 48);
-  FUNCTION_AT(api->dragAppWindow, api->dragTable, 0);
+void ReadFrameApiByOffsets(const void* api_table, RawFrameApi* api) {
+  api->control_table = PointerAt(api_table, 0);
+  api->drag_table = PointerAt(api_table, 8);
+  FUNCTION_AT(api->is_started, api->control_table, 0);
+  FUNCTION_AT(api->get_main_window, api->control_table, 8);
+  FUNCTION_AT(api->set_show_permitted, api->control_table, 16);
+  FUNCTION_AT(api->set_min_size, api->control_table, 24);
+  FUNCTION_AT(api->set_max_size, api->control_table, 32);
+  FUNCTION_AT(api->set_maximized_inset, api->control_table, 40);
+  FUNCTION_AT(api->has_dpi_api, api->control_table, 48);
+  FUNCTION_AT(api->drag_app_window, api->drag_table, 0);
 }

@@ -10,21 +10,21 @@ extern "C" {
 #endif
 
 typedef struct RawFrameApi {
-  const void* controlTable; /* the pointer at offset 0 */
-  const void* dragTable;    /* the pointer at offset 8 */
-  FrameIsStartedFn isStarted;
-  FrameGetMainWindowFn getMainWindow;
-  FrameSetShowPermittedFn setShowPermitted;
-  FrameSetSizeFn setMinSize;
-  FrameSetSizeFn setMaxSize;
-  FrameSetMaximizedInsetFn setMaximizedInset;
-  FrameHasDpiApiFn hasDpiApi;
-  FrameDragAppWindowFn dragAppWindow;
+  const void* control_table; /* the pointer at offset 0 */
+  const void* drag_table;    /* the pointer at offset 8 */
+  FrameIsStartedFn is_started;
+  FrameGetMainWindowFn get_main_window;
+  FrameSetShowPermittedFn set_show_permitted;
+  FrameSetSizeFn set_min_size;
+  FrameSetSizeFn set_max_size;
+  FrameSetMaximizedInsetFn set_maximized_inset;
+  FrameHasDpiApiFn has_dpi_api;
+  FrameDragAppWindowFn drag_app_window;
 } RawFrameApi;
 
-/* Fills `api` from the table at `apiTable`, reading 8-byte words at the
+/* Fills `api` from the table at `api_table`, reading 8-byte words at the
  * documented offsets. */
-void ReadFrameApiByOffsets(const void* apiTable, RawFrameApi* api);
+void ReadFrameApiByOffsets(const void* api_table, RawFrameApi* api);
 
 #ifdef __cplusplus
 }

@@ -11,23 +11,23 @@
 
 namespace orvat {
 
-int hostWindowObject = 0;
+int host_window_object = 0;
 
 namespace {
 
-NcCreateSnapshot lastNcCreate;
-SIZE lastCreateSize;
+NcCreateSnapshot last_nc_create;
+SIZE last_create_size;
 
 LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Recorder().Record(Seen::kMainProc, message, wParam, lParam);
   switch (message) {
     case WM_NCCREATE:
-      lastNcCreate = {true, GetPropW(window, L"BitsDojoWindow"),
+      last_nc_create = {true, GetPropW(window, L"BitsDojoWindow"),
                       GetWindowLongPtrW(window, GWL_STYLE), frameState.mainWindow.load()};
       break;
     case WM_CREATE: {
       const CREATESTRUCTW& create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      lastCreateSize = {create.cx, create.cy};
+      last_create_size = {create.cx, create.cy};
       break;
     }
     case WM_DPICHANGED: {
@@ -52,12 +52,12 @@ LRESULT CALLBACK ViewOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void RegisterClassWithProc(const wchar_t* name, WNDPROC proc) {
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = proc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = name;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  RegisterClassW(&windowClass);
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = name;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  RegisterClassW(&window_class);
 }
 
 void RegisterStandInClasses() {
@@ -72,9 +72,9 @@ void RegisterStandInClasses() {
 LRESULT CALLBACK SpyOnSent(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    wchar_t className[64] = {};
-    GetClassNameW(sent.hwnd, className, 64);
-    if (std::wcscmp(className, kMainWindowClassName) == 0) {
+    wchar_t class_name[64] = {};
+    GetClassNameW(sent.hwnd, class_name, 64);
+    if (std::wcscmp(class_name, kMainWindowClassName) == 0) {
       Recorder().Record(Seen::kSentMain, sent.message, sent.wParam, sent.lParam);
     }
   }
@@ -83,9 +83,9 @@ LRESULT CALLBACK SpyOnSent(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-NcCreateSnapshot& LastNcCreate() { return lastNcCreate; }
+NcCreateSnapshot& LastNcCreate() { return last_nc_create; }
 
-SIZE LastCreateSize() { return lastCreateSize; }
+SIZE LastCreateSize() { return last_create_size; }
 
 void ResetFrameController() {
   frameState.Reset();
@@ -96,7 +96,7 @@ void ResetFrameController() {
 void FrameWindowTest::SetUp() {
   RegisterStandInClasses();
   ResetFrameController();
-  lastNcCreate = {};
+  last_nc_create = {};
   SetCursorPos(512, 384);
   Recorder().Flush();
 }
@@ -107,7 +107,7 @@ void FrameWindowTest::TearDown() {
       DestroyWindow(*it);
     }
   }
-  for (const wchar_t* name : extraClasses_) {
+  for (const wchar_t* name : extra_classes_) {
     UnregisterClassW(name, GetModuleHandleW(nullptr));
   }
   PumpPendingMessages();
@@ -122,26 +122,26 @@ HWND FrameWindowTest::Track(HWND window) {
 }
 
 HWND FrameWindowTest::CreateMainWindow(int x, int y, int width, int height, void* param,
-                                       const wchar_t* className) {
-  return Track(CreateWindowExW(0, className ? className : kMainWindowClassName, L"Orvat",
+                                       const wchar_t* class_name) {
+  return Track(CreateWindowExW(0, class_name ? class_name : kMainWindowClassName, L"Orvat",
                                WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
                                GetModuleHandleW(nullptr), param));
 }
 
-HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* className) {
+HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* class_name) {
   const DWORD style = parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
-  return Track(CreateWindowExW(0, className ? className : kContentViewClassName, L"", style,
+  return Track(CreateWindowExW(0, class_name ? class_name : kContentViewClassName, L"", style,
                                0, 0, 10, 10, parent, nullptr, GetModuleHandleW(nullptr), param));
 }
 
-HWND FrameWindowTest::CreateWindowOfClass(const wchar_t* className, void* param) {
-  return Track(CreateWindowExW(0, className, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+HWND FrameWindowTest::CreateWindowOfClass(const wchar_t* class_name, void* param) {
+  return Track(CreateWindowExW(0, class_name, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
                                nullptr, GetModuleHandleW(nullptr), param));
 }
 
-void FrameWindowTest::RegisterExtraClass(const wchar_t* className) {
-  RegisterClassWithProc(className, MainOwnProc);
-  extraClasses_.push_back(className);
+void FrameWindowTest::RegisterExtraClass(const wchar_t* class_name) {
+  RegisterClassWithProc(class_name, MainOwnProc);
+  extra_classes_.push_back(class_name);
 }
 
 void SetClientSize(HWND window, int width, int height) {
@@ -168,9 +168,9 @@ GetWindowSubclassFn LoadGetWindowSubclass() {
 }
 
 bool HasSubclass(HWND window, SUBCLASSPROC procedure) {
-  static const GetWindowSubclassFn getWindowSubclass = LoadGetWindowSubclass();
-  DWORD_PTR refData = 99;
-  return getWindowSubclass(window, procedure, kFrameSubclassId, &refData) && refData == 0;
+  static const GetWindowSubclassFn get_window_subclass = LoadGetWindowSubclass();
+  DWORD_PTR ref_data = 99;
+  return get_window_subclass(window, procedure, kFrameSubclassId, &ref_data) && ref_data == 0;
 }
 
 }  // namespace

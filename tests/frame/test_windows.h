@@ -21,14 +21,14 @@ constexpr UINT kViewEchoMessage = WM_APP + 7;
 constexpr LRESULT kViewEchoResult = 0x7A11;
 
 // The creation parameter the host passes (its window object); any non-null value.
-extern int hostWindowObject;
+extern int host_window_object;
 
 // What the main window's own procedure found when WM_NCCREATE reached it.
 struct NcCreateSnapshot {
   bool seen = false;
-  HANDLE frameProperty = nullptr;
+  HANDLE frame_property = nullptr;
   LONG_PTR style = 0;
-  HWND capturedMainWindow = nullptr;
+  HWND captured_main_window = nullptr;
 };
 NcCreateSnapshot& LastNcCreate();
 
@@ -46,19 +46,19 @@ class FrameWindowTest : public ::testing::Test {
 
   // A window of the host's top-level class, hidden, WS_OVERLAPPEDWINDOW.
   HWND CreateMainWindow(int x = 10, int y = 10, int width = 500, int height = 600,
-                        void* param = &hostWindowObject, const wchar_t* className = nullptr);
+                        void* param = &host_window_object, const wchar_t* class_name = nullptr);
   // A window of the engine's view class, a child of `parent` (a pop-up without one).
-  HWND CreateViewWindow(HWND parent, void* param = &hostWindowObject,
-                        const wchar_t* className = nullptr);
+  HWND CreateViewWindow(HWND parent, void* param = &host_window_object,
+                        const wchar_t* class_name = nullptr);
   // A window of any other class, with the stand-in main procedure.
-  HWND CreateWindowOfClass(const wchar_t* className, void* param = &hostWindowObject);
+  HWND CreateWindowOfClass(const wchar_t* class_name, void* param = &host_window_object);
   // Registers a class with the stand-in main procedure (unregistered at the end).
-  void RegisterExtraClass(const wchar_t* className);
+  void RegisterExtraClass(const wchar_t* class_name);
 
  private:
   HWND Track(HWND window);
   std::vector<HWND> windows_;
-  std::vector<const wchar_t*> extraClasses_;
+  std::vector<const wchar_t*> extra_classes_;
 };
 
 // Resizes `window` so that its client area is width x height.

@@ -88,7 +88,7 @@ TEST_F(MessageLoopTest, DeliversWhatWasQueuedBeforeTheQuitThenEnds) {
   struct Case {
     const char* what;
     UINT quit;
-    int exitCode;
+    int exit_code;
   };
   const Case cases[] = {
       {"the quit message reaches the loop", kQuit, 3},
@@ -100,10 +100,10 @@ TEST_F(MessageLoopTest, DeliversWhatWasQueuedBeforeTheQuitThenEnds) {
     DropQueued();
     Delivered().clear();
     Post(kNote, 1);
-    Post(c.quit, c.exitCode);
+    Post(c.quit, c.exit_code);
     Post(kNote, 2);
     Post(kNote, 3);
-    EXPECT_EQ(RunMessageLoop(), c.exitCode);
+    EXPECT_EQ(RunMessageLoop(), c.exit_code);
     std::vector<std::wstring> notes;
     for (const std::wstring& step : Delivered()) {
       if (step.rfind(L"note", 0) == 0) notes.push_back(step);

@@ -61,16 +61,16 @@ struct CreationCall {
 CreationCall g_creation;
 HHOOK g_hook = nullptr;
 
-LRESULT CALLBACK RecordCreation(int code, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK RecordCreation(int code, WPARAM wParam, LPARAM lParam) noexcept {
   if (code == HCBT_CREATEWND) {
-    const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs;
+    const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
     if (!IS_INTRESOURCE(create->lpszClass) &&
         std::wcscmp(create->lpszClass, kMainWindowClassName) == 0) {
       g_creation = {create->x, create->y, create->cx, create->cy, static_cast<DWORD>(create->style),
                     true};
     }
   }
-  return CallNextHookEx(g_hook, code, wparam, lparam);
+  return CallNextHookEx(g_hook, code, wParam, lParam);
 }
 
 struct ScaledCreation {

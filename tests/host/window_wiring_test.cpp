@@ -86,17 +86,17 @@ TEST(FlutterWindowWiring, AppliesTheThemeAtCreationAndAgainWhenTheColoursChange)
 // before and after each window procedure.
 std::vector<std::pair<HWND, UINT>> g_handling;
 
-LRESULT CALLBACK BeforeProcedure(int code, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK BeforeProcedure(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
-    const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lparam);
+    const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
     g_handling.emplace_back(sent.hwnd, sent.message);
   }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-LRESULT CALLBACK AfterProcedure(int code, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK AfterProcedure(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && !g_handling.empty()) g_handling.pop_back();
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 struct ScalingRequest {

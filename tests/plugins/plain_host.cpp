@@ -20,14 +20,14 @@ constexpr int kClientHeight = 300;
 
 std::unique_ptr<flutter::FlutterViewController> g_controller;
 
-LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == WM_DESTROY) {
     // The engine goes before the window takes its child, the view, with it.
     g_controller.reset();
     PostQuitMessage(0);
     return 0;
   }
-  return DefWindowProcW(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ void WriteField(std::FILE* out, char tag, const std::optional<std::wstring>& fie
 void WriteRecord(std::FILE* out, const orvat::ShareData& data) {
   WriteField(out, 'T', data.text);
   WriteField(out, 'U', data.uri);
-  if (data.item_paths) {
-    std::fprintf(out, "I %zu\n", data.item_paths->size());
-    for (const std::wstring& path : *data.item_paths) {
+  if (data.itemPaths) {
+    std::fprintf(out, "I %zu\n", data.itemPaths->size());
+    for (const std::wstring& path : *data.itemPaths) {
       std::fprintf(out, "P %s\n", HexUnits(path).c_str());
     }
   } else {
@@ -82,9 +82,9 @@ class RandomShares {
     if (Chance(3, 4)) data.text = String();
     if (Chance(1, 3)) data.uri = String();
     if (Chance(1, 2)) {
-      data.item_paths.emplace();
+      data.itemPaths.emplace();
       const int count = Between(0, 6);
-      for (int i = 0; i < count; ++i) data.item_paths->push_back(String());
+      for (int i = 0; i < count; ++i) data.itemPaths->push_back(String());
     }
     return data;
   }

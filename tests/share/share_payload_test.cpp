@@ -88,7 +88,7 @@ TEST(SharePayload, EscapesWhatJsonRequiresAndLoneSurrogates) {
     text_only.text = c.text;
     EXPECT_EQ(BuildSharePayload(text_only), L"{\"content\":" + c.expected + L"}");
     ShareData path_only;
-    path_only.item_paths = Paths{c.text};
+    path_only.itemPaths = Paths{c.text};
     EXPECT_EQ(BuildSharePayload(path_only),
               L"{\"attachments\":[{\"type\":3,\"path\":" + c.expected + L"}]}");
   }
@@ -108,7 +108,7 @@ TEST(SharePayload, EscapesTheSameWhereverTheyFallInALongerText) {
         const std::wstring head(before, L'h');
         const std::wstring tail(after, L't');
         ShareData data;
-        data.item_paths = Paths{head + c.text + tail};
+        data.itemPaths = Paths{head + c.text + tail};
         const std::wstring quoted_inside = c.expected.substr(1, c.expected.size() - 2);
         EXPECT_EQ(BuildSharePayload(data), L"{\"attachments\":[{\"type\":3,\"path\":\"" + head +
                                                quoted_inside + tail + L"\"}]}");
@@ -122,7 +122,7 @@ TEST(SharePayload, EscapesTheSameWhereverTheyFallInALongerText) {
 TEST(SharePayload, LoneSurrogatesSurviveTheStrictUtf8Conversion) {
   ShareData data;
   data.text = L"x\xD800y";
-  data.item_paths = Paths{L"\xDC00", L"C:\\\xD83D\xDE00"};
+  data.itemPaths = Paths{L"\xDC00", L"C:\\\xD83D\xDE00"};
   EXPECT_EQ(ToUtf8(BuildSharePayload(data).c_str()),
             "{\"content\":\"x\\ud800y\",\"attachments\":[{\"type\":3,\"path\":\"\\udc00\"},"
             "{\"type\":3,\"path\":\"C:\\\\\xF0\x9F\x98\x80\"}]}");
@@ -131,9 +131,9 @@ TEST(SharePayload, LoneSurrogatesSurviveTheStrictUtf8Conversion) {
 TEST(SharePayload, HandlesAHundredThousandItems) {
   constexpr size_t kItems = 100000;
   ShareData data;
-  data.item_paths.emplace();
+  data.itemPaths.emplace();
   for (size_t i = 0; i < kItems; ++i) {
-    data.item_paths->push_back(L"C:\\Shared\\file" + std::to_wstring(i) + L".txt");
+    data.itemPaths->push_back(L"C:\\Shared\\file" + std::to_wstring(i) + L".txt");
   }
   const std::wstring payload = BuildSharePayload(data);
 

@@ -59,8 +59,8 @@ typedef void (*FlutterDesktopOnPluginRegistrarDestroyed)(
     FlutterDesktopPluginRegistrarRef registrar);
 
 // Returns true when it handled the message; the answer then goes to *result.
-typedef bool (*FlutterDesktopWindowProcCallback)(HWND hwnd, UINT message, WPARAM wparam,
-                                                 LPARAM lparam, void* user_data, LRESULT* result);
+typedef bool (*FlutterDesktopWindowProcCallback)(HWND hwnd, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, void* user_data, LRESULT* result);
 
 // Process and engine.
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopResyncOutputStreams(void);
@@ -85,8 +85,8 @@ FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller);
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
-    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam,
-    LPARAM lparam, LRESULT* result);
+    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wParam,
+    LPARAM lParam, LRESULT* result);
 FLUTTER_DESKTOP_EXPORT HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view);
 
 // Plugin registrars.

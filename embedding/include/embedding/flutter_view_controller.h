@@ -27,8 +27,8 @@ class FlutterViewController {
 
   // The engine's first look at a message of the top-level window; a value
   // means it was handled and is the message's result.
-  std::optional<LRESULT> HandleTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam,
-                                                  LPARAM lparam);
+  std::optional<LRESULT> HandleTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                                  LPARAM lParam);
 
  private:
   std::unique_ptr<FlutterEngine> engine_;

@@ -20,7 +20,7 @@
 namespace flutter {
 
 using WindowProcDelegate =
-    std::function<std::optional<LRESULT>(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)>;
+    std::function<std::optional<LRESULT>(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)>;
 
 class PluginRegistrarWindows {
  public:
@@ -50,9 +50,9 @@ class PluginRegistrarWindows {
     bool unregistered;
   };
 
-  static bool OnTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+  static bool OnTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                    void* user_data, LRESULT* result) noexcept;
-  bool OfferToDelegates(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  bool OfferToDelegates(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Outside any walk: drops the unregistered entries and tells the engine
   // when none is left.
   void Compact();

@@ -24,7 +24,7 @@ class FlutterWindow : public Win32Window {
  protected:
   bool OnWindowCreated() override;
   void OnTeardown() override;
-  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
 
  private:
   flutter::ProjectPaths project_;

@@ -51,11 +51,11 @@ class Win32Window {
   // Existing Win32Window objects, process-wide (UI thread only).
   static int32_t live_window_count() { return live_window_count_; }
 
-  static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wparam,
-                                           LPARAM lparam) noexcept;
+  static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                           LPARAM lParam) noexcept;
 
  protected:
-  virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+  virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   virtual bool OnWindowCreated();
   virtual void OnTeardown();
 

@@ -31,7 +31,7 @@ struct ShareData {
   std::optional<std::wstring> uri;
   // One entry per shared file or folder, in the order the share lists them;
   // an item without a file-system path is an empty entry in its place.
-  std::optional<std::vector<std::wstring>> item_paths;
+  std::optional<std::vector<std::wstring>> itemPaths;
 };
 
 // ActivationKind.ShareTarget in the runtime's enumeration.

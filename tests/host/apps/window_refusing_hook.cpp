@@ -20,18 +20,18 @@ namespace {
 
 constexpr UINT_PTR kRefusalSubclassId = 0x5EED;
 
-LRESULT CALLBACK RefuseNcCreate(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+LRESULT CALLBACK RefuseNcCreate(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                 DWORD_PTR) {
   if (message == WM_NCCREATE) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  return DefSubclassProc(window, message, wparam, lparam);
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK WatchSentMessages(int code, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK WatchSentMessages(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
-    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lparam);
+    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
     wchar_t class_name[64] = {};
     GetClassNameW(sent.hwnd, class_name, 64);
     if (sent.message == WM_GETMINMAXINFO &&
@@ -39,7 +39,7 @@ LRESULT CALLBACK WatchSentMessages(int code, WPARAM wparam, LPARAM lparam) {
       SetWindowSubclass(sent.hwnd, RefuseNcCreate, kRefusalSubclassId, 0);
     }
   }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Runs while the loader initialises the library, on the thread that goes on

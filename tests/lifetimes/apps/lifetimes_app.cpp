@@ -81,13 +81,13 @@ const char* SendStatusName(int32_t status) {
 // the main window (a drag through the table from another thread sends one).
 std::atomic<int> move_loops{0};
 std::atomic<int> drag_commands{0};
-LRESULT CALLBACK CountMoveLoops(int code, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK CountMoveLoops(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
-    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lparam);
+    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (sent.message == WM_ENTERSIZEMOVE) ++move_loops;
     if (sent.message == WM_SYSCOMMAND && (sent.wParam & 0xFFF0) == SC_MOVE) ++drag_commands;
   }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Waits until `condition` holds; false after the test's patience ran out.

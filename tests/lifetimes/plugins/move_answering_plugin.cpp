@@ -12,8 +12,8 @@ namespace {
 
 constexpr LRESULT kOwnAnswer = 7;
 
-bool AnswerMoves(HWND, UINT message, WPARAM wparam, LPARAM, void*, LRESULT* result) {
-  if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_MOVE) {
+bool AnswerMoves(HWND, UINT message, WPARAM wParam, LPARAM, void*, LRESULT* result) {
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOVE) {
     *result = kOwnAnswer;
     return true;
   }

@@ -14,7 +14,7 @@ namespace orvat {
 ShareData TestShareData() {
   ShareData data;
   data.text = L"say \"hi\" \\ C:\\ line\nnext\tcol \u00e9t\u00e9 \U0001F600 lone\xD800 end";
-  data.item_paths = std::vector<std::wstring>{
+  data.itemPaths = std::vector<std::wstring>{
       L"C:\\Temp\\a \"b\".txt",
       L"",
       L"D:\\Fotos\\\u00dcber \U0001F4F7",
