@@ -17,6 +17,8 @@
 #include "base/system_error.h"
 #include "base/utf8.h"
 
+namespace orvat {
+
 namespace {
 
 TEST(ScaleToDpi, ScalesFirstThenTruncatesTowardZeroAndSaturates) {
@@ -58,7 +60,7 @@ TEST(ScaleToDpi, ScalesFirstThenTruncatesTowardZeroAndSaturates) {
       {kMin, 192, kMin},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(orvat::ScaleToDpi(c.logical, c.dpi), c.physical) << c.logical << " at " << c.dpi;
+    EXPECT_EQ(ScaleToDpi(c.logical, c.dpi), c.physical) << c.logical << " at " << c.dpi;
   }
 }
 
@@ -83,11 +85,11 @@ TEST(ToUtf8, ConvertsStrictly) {
 }
 
 TEST(ReportSystemFailure, WritesOneLineNamingTheCallAndTheError) {
-  EXPECT_EQ(orvat::SystemErrorText(ERROR_FILE_NOT_FOUND).find('\n'), std::string::npos);
-  EXPECT_FALSE(orvat::SystemErrorText(ERROR_FILE_NOT_FOUND).empty());
+  EXPECT_EQ(SystemErrorText(ERROR_FILE_NOT_FOUND).find('\n'), std::string::npos);
+  EXPECT_FALSE(SystemErrorText(ERROR_FILE_NOT_FOUND).empty());
 
   testing::internal::CaptureStderr();
-  orvat::ReportSystemFailure("CreateWindowExW", ERROR_CANNOT_FIND_WND_CLASS);
+  ReportSystemFailure("CreateWindowExW", ERROR_CANNOT_FIND_WND_CLASS);
   const std::string line = testing::internal::GetCapturedStderr();
   const std::string expected_start = "CreateWindowExW failed with error 1407: ";
   EXPECT_EQ(line.compare(0, expected_start.size(), expected_start), 0) << line;
@@ -98,11 +100,11 @@ TEST(ReportSystemFailure, WritesOneLineNamingTheCallAndTheError) {
 
 TEST(ProcAddress, TypedOrNull) {
   using GetTickCountFn = DWORD(WINAPI*)();
-  const auto tick_count = orvat::LoadedProcAddress<GetTickCountFn>(L"kernel32.dll", "GetTickCount");
+  const auto tick_count = LoadedProcAddress<GetTickCountFn>(L"kernel32.dll", "GetTickCount");
   ASSERT_NE(tick_count, nullptr);
   EXPECT_GT(tick_count(), 0u);
-  EXPECT_EQ(orvat::LoadedProcAddress<GetTickCountFn>(L"kernel32.dll", "NoSuchExport"), nullptr);
-  EXPECT_EQ(orvat::LoadedProcAddress<GetTickCountFn>(L"not-loaded.dll", "GetTickCount"), nullptr);
+  EXPECT_EQ(LoadedProcAddress<GetTickCountFn>(L"kernel32.dll", "NoSuchExport"), nullptr);
+  EXPECT_EQ(LoadedProcAddress<GetTickCountFn>(L"not-loaded.dll", "GetTickCount"), nullptr);
 }
 
 // The thread's apartment, or an error when it has none.
@@ -115,14 +117,14 @@ TEST(ComApartment, UninitialisesOnlyWhatItInitialised) {
   std::thread([] {
     APTTYPE type;
     {
-      const orvat::ComApartment outer(COINIT_APARTMENTTHREADED);
+      const ComApartment outer(COINIT_APARTMENTTHREADED);
       EXPECT_EQ(outer.result(), S_OK);
       {
         // Asked again on the same thread: S_FALSE, balanced too.
-        const orvat::ComApartment again(COINIT_APARTMENTTHREADED);
+        const ComApartment again(COINIT_APARTMENTTHREADED);
         EXPECT_EQ(again.result(), S_FALSE);
         // Another model: refused, and so not balanced.
-        const orvat::ComApartment refused(COINIT_MULTITHREADED);
+        const ComApartment refused(COINIT_MULTITHREADED);
         EXPECT_EQ(refused.result(), RPC_E_CHANGED_MODE);
       }
       ASSERT_EQ(ApartmentOf(&type), S_OK) << "the refusal did not end the apartment";
@@ -133,3 +135,5 @@ TEST(ComApartment, UninitialisesOnlyWhatItInitialised) {
 }
 
 }  // namespace
+
+}  // namespace orvat

@@ -20,18 +20,19 @@
 #include "message_pump.h"
 #include "stream_capture.h"
 
+namespace flutter {
+
 namespace {
 
-using flutter::EncodableValue;
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kMethodsChannel[] = "test/methods";
 
-const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
+const StandardMethodCodec& Codec() { return StandardMethodCodec::GetInstance(); }
 
 Bytes Call(const std::string& method, EncodableValue arguments = EncodableValue()) {
   return Codec().EncodeMethodCall(
-      flutter::MethodCall(method, std::make_unique<EncodableValue>(std::move(arguments))));
+      MethodCall(method, std::make_unique<EncodableValue>(std::move(arguments))));
 }
 
 // Runs the sender app over `messages` (channel, bytes) and collects, in
@@ -39,28 +40,28 @@ Bytes Call(const std::string& method, EncodableValue arguments = EncodableValue(
 class SenderRun {
  public:
   explicit SenderRun(const std::vector<std::pair<std::string, Bytes>>& messages) {
-    flutter::ProjectPaths project(L"data");
+    ProjectPaths project(L"data");
     std::vector<std::string> arguments;
     for (const auto& [channel, bytes] : messages) {
       arguments.push_back(channel);
       arguments.push_back(HexOf(bytes));
     }
     project.ReplaceEntryArguments(std::move(arguments));
-    controller_ = std::make_unique<flutter::FlutterViewController>(200, 100, project);
-    flutter::BinaryMessenger* messenger = controller_->engine()->messenger();
+    controller_ = std::make_unique<FlutterViewController>(200, 100, project);
+    BinaryMessenger* messenger = controller_->engine()->messenger();
     messenger->SetMessageHandler(
-        "wrapper/reply", [this](const uint8_t* data, size_t size, flutter::BinaryReply reply) {
+        "wrapper/reply", [this](const uint8_t* data, size_t size, BinaryReply reply) {
           replies_.emplace_back(reinterpret_cast<const char*>(data), size);
           reply(nullptr, 0);
         });
     messenger->SetMessageHandler("wrapper/done",
-                                 [this](const uint8_t*, size_t, flutter::BinaryReply reply) {
+                                 [this](const uint8_t*, size_t, BinaryReply reply) {
                                    done_ = true;
                                    reply(nullptr, 0);
                                  });
   }
 
-  flutter::FlutterViewController& controller() { return *controller_; }
+  FlutterViewController& controller() { return *controller_; }
 
   // Delivers the app's messages until it is done; returns the replies.
   std::vector<std::string> Run() {
@@ -72,14 +73,14 @@ class SenderRun {
   bool stopped() const { return controller_ == nullptr; }
 
  private:
-  std::unique_ptr<flutter::FlutterViewController> controller_;
+  std::unique_ptr<FlutterViewController> controller_;
   std::vector<std::string> replies_;
   bool done_ = false;
 };
 
 TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
   const EncodableValue list_arguments(
-      flutter::EncodableList{EncodableValue(1), EncodableValue("x")});
+      EncodableList{EncodableValue(1), EncodableValue("x")});
   SenderRun run({
       {kMethodsChannel, Call("answer", EncodableValue(int32_t{7}))},
       {kMethodsChannel, Call("nothing")},
@@ -91,9 +92,9 @@ TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
 
   std::vector<std::string> seen_methods;
   std::vector<EncodableValue> seen_arguments;
-  flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+  MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
   channel.SetMethodCallHandler(
-      [&](const flutter::MethodCall& call, std::unique_ptr<flutter::MethodResult> result) {
+      [&](const MethodCall& call, std::unique_ptr<MethodResult> result) {
         seen_methods.push_back(call.method_name());
         seen_arguments.push_back(call.arguments() ? *call.arguments() : EncodableValue());
         const std::string& method = call.method_name();
@@ -136,9 +137,9 @@ TEST(MethodChannel, MessagesThatAreNotMethodCallsAreLoggedAndAnsweredEmpty) {
   truncated.resize(5);
   SenderRun run({{kMethodsChannel, number_as_name}, {kMethodsChannel, truncated}});
   int handler_calls = 0;
-  flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+  MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
   channel.SetMethodCallHandler(
-      [&](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> result) {
+      [&](const MethodCall&, std::unique_ptr<MethodResult> result) {
         ++handler_calls;
         result->Success();
       });
@@ -155,10 +156,10 @@ TEST(MethodChannel, MessagesThatAreNotMethodCallsAreLoggedAndAnsweredEmpty) {
 
 TEST(MethodChannel, RemovingTheHandlerLeavesTheChannelAnsweringEmpty) {
   SenderRun run({{kMethodsChannel, Call("answer")}});
-  flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
+  MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
   int handler_calls = 0;
   channel.SetMethodCallHandler(
-      [&](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> result) {
+      [&](const MethodCall&, std::unique_ptr<MethodResult> result) {
         ++handler_calls;
         result->Success();
       });
@@ -197,16 +198,16 @@ TEST(MethodChannel, AHandlerThatReplacesOrClearsItselfRunsToItsEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SenderRun run({{kMethodsChannel, Call("first")}, {kMethodsChannel, Call("second")}});
-    flutter::MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel,
+    MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel,
                                    &Codec());
     RunWatch watch;
     channel.SetMethodCallHandler(
-        [&, token = watch.token()](const flutter::MethodCall&,
-                                   std::unique_ptr<flutter::MethodResult> result) {
+        [&, token = watch.token()](const MethodCall&,
+                                   std::unique_ptr<MethodResult> result) {
           watch.running = true;
           if (c.replace) {
             channel.SetMethodCallHandler(
-                [](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> later) {
+                [](const MethodCall&, std::unique_ptr<MethodResult> later) {
                   later->Error("NEW");
                 });
           } else {
@@ -230,13 +231,13 @@ TEST(MethodChannel, AnswersGivenAfterTheEngineIsGoneAreDropped) {
   for (const Case& c : {Case{"answered", true}, Case{"released unanswered", false}}) {
     SCOPED_TRACE(c.name);
     SenderRun run({{kMethodsChannel, Call("kept")}});
-    flutter::PluginRegistrarWindows* registrar =
-        flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+    PluginRegistrarWindows* registrar =
+        PluginRegistrarManager::GetInstance()->GetRegistrar(
             run.controller().engine()->GetRegistrarForPlugin("LatePlugin"));
-    flutter::MethodChannel channel(registrar->messenger(), kMethodsChannel, &Codec());
-    std::unique_ptr<flutter::MethodResult> unanswered;
+    MethodChannel channel(registrar->messenger(), kMethodsChannel, &Codec());
+    std::unique_ptr<MethodResult> unanswered;
     channel.SetMethodCallHandler(
-        [&](const flutter::MethodCall&, std::unique_ptr<flutter::MethodResult> result) {
+        [&](const MethodCall&, std::unique_ptr<MethodResult> result) {
           unanswered = std::move(result);
         });
     ASSERT_TRUE(PumpMessagesUntil([&] { return unanswered != nullptr; }));
@@ -251,15 +252,15 @@ TEST(MethodChannel, AHandlerThatEndsTheEngineRunsToItsEndAndItsAnswerIsDropped) 
   SenderRun run({{kMethodsChannel, Call("close")}});
   // On a registrar's messenger, which the engine's end destroys with the
   // registrar and every handler installed through it.
-  flutter::PluginRegistrarWindows* registrar =
-      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+  PluginRegistrarWindows* registrar =
+      PluginRegistrarManager::GetInstance()->GetRegistrar(
           run.controller().engine()->GetRegistrarForPlugin("ClosingPlugin"));
   auto channel =
-      std::make_unique<flutter::MethodChannel>(registrar->messenger(), kMethodsChannel, &Codec());
+      std::make_unique<MethodChannel>(registrar->messenger(), kMethodsChannel, &Codec());
   RunWatch watch;
   channel->SetMethodCallHandler(
-      [&, token = watch.token()](const flutter::MethodCall&,
-                                 std::unique_ptr<flutter::MethodResult> result) {
+      [&, token = watch.token()](const MethodCall&,
+                                 std::unique_ptr<MethodResult> result) {
         watch.running = true;
         run.Stop();
         EXPECT_EQ(token->watch, &watch);
@@ -272,28 +273,28 @@ TEST(MethodChannel, AHandlerThatEndsTheEngineRunsToItsEndAndItsAnswerIsDropped) 
 
 // A plugin that notes its own end and, like real plugins, still talks to
 // its messenger while it is destroyed.
-struct LifecycleProbe : flutter::Plugin {
-  LifecycleProbe(flutter::PluginRegistrarWindows* registrar, int* destroyed)
+struct LifecycleProbe : Plugin {
+  LifecycleProbe(PluginRegistrarWindows* registrar, int* destroyed)
       : registrar(registrar), destroyed(destroyed) {}
   ~LifecycleProbe() override {
     registrar->messenger()->SetMessageHandler("probe/channel", nullptr);
     ++*destroyed;
   }
-  flutter::PluginRegistrarWindows* registrar;
+  PluginRegistrarWindows* registrar;
   int* destroyed;
 };
 
 TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
-  auto* manager = flutter::PluginRegistrarManager::GetInstance();
+  auto* manager = PluginRegistrarManager::GetInstance();
   const size_t registrars_before = manager->size();
   int destroyed = 0;
   {
     SenderRun run({});
-    flutter::FlutterEngine* engine = run.controller().engine();
+    FlutterEngine* engine = run.controller().engine();
     FlutterDesktopPluginRegistrarRef first = engine->GetRegistrarForPlugin("FirstPlugin");
     FlutterDesktopPluginRegistrarRef second = engine->GetRegistrarForPlugin("SecondPlugin");
     ASSERT_NE(first, nullptr);
-    flutter::PluginRegistrarWindows* registrar = manager->GetRegistrar(first);
+    PluginRegistrarWindows* registrar = manager->GetRegistrar(first);
     EXPECT_EQ(manager->GetRegistrar(first), registrar) << "the same handle, the same registrar";
     EXPECT_NE(manager->GetRegistrar(second), registrar);
     EXPECT_EQ(manager->size(), registrars_before + 2);
@@ -301,7 +302,7 @@ TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
 
     registrar->messenger()->SetMessageHandler(
         "probe/channel",
-        [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
+        [](const uint8_t*, size_t, BinaryReply reply) { reply(nullptr, 0); });
     registrar->AddPlugin(std::make_unique<LifecycleProbe>(registrar, &destroyed));
     run.Run();
     EXPECT_EQ(destroyed, 0);
@@ -314,8 +315,8 @@ TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
 
 TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
   SenderRun run({});
-  flutter::PluginRegistrarWindows* registrar =
-      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+  PluginRegistrarWindows* registrar =
+      PluginRegistrarManager::GetInstance()->GetRegistrar(
           run.controller().engine()->GetRegistrarForPlugin("DelegatePlugin"));
   std::vector<int> offered;
   const int first = registrar->RegisterTopLevelWindowProcDelegate(
@@ -329,7 +330,7 @@ TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
         offered.push_back(2);
         return 22;
       });
-  flutter::FlutterViewController& controller = run.controller();
+  FlutterViewController& controller = run.controller();
   HWND view = controller.view()->GetNativeWindow();
 
   EXPECT_EQ(controller.HandleTopLevelWindowProc(view, WM_USER + 1, 0, 0),
@@ -349,10 +350,10 @@ TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
 
 TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileTheyRun) {
   SenderRun run({});
-  flutter::PluginRegistrarWindows* registrar =
-      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+  PluginRegistrarWindows* registrar =
+      PluginRegistrarManager::GetInstance()->GetRegistrar(
           run.controller().engine()->GetRegistrarForPlugin("ReentrantPlugin"));
-  flutter::FlutterViewController& controller = run.controller();
+  FlutterViewController& controller = run.controller();
   HWND view = controller.view()->GetNativeWindow();
   std::vector<std::string> offered;
   RunWatch watch;
@@ -391,11 +392,11 @@ TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileThey
 
 TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
   SenderRun run({});
-  flutter::PluginRegistrarWindows* registrar =
-      flutter::PluginRegistrarManager::GetInstance()->GetRegistrar(
+  PluginRegistrarWindows* registrar =
+      PluginRegistrarManager::GetInstance()->GetRegistrar(
           run.controller().engine()->GetRegistrarForPlugin("EndingPlugin"));
   HWND view = run.controller().view()->GetNativeWindow();
-  flutter::FlutterViewController* controller = &run.controller();
+  FlutterViewController* controller = &run.controller();
   std::vector<std::string> offered;
   RunWatch watch;
   registrar->RegisterTopLevelWindowProcDelegate(
@@ -420,11 +421,11 @@ TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
 }
 
 TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
-  flutter::ProjectPaths project(L"data");
+  ProjectPaths project(L"data");
   CerrCapture errors;
-  flutter::FlutterViewController controller(200, 100, project);
+  FlutterViewController controller(200, 100, project);
   EXPECT_EQ(controller.view(), nullptr);
-  flutter::FlutterEngine* engine = controller.engine();
+  FlutterEngine* engine = controller.engine();
   ASSERT_NE(engine, nullptr);
   // The stand-in ends the process if any of these reaches the engine that
   // the refusal destroyed.
@@ -432,7 +433,7 @@ TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
   EXPECT_EQ(engine->GetRegistrarForPlugin("AfterRefusal"), nullptr);
   engine->messenger()->SetMessageHandler(
       "after/refusal",
-      [](const uint8_t*, size_t, flutter::BinaryReply reply) { reply(nullptr, 0); });
+      [](const uint8_t*, size_t, BinaryReply reply) { reply(nullptr, 0); });
   engine->messenger()->Send("after/refusal", nullptr, 0);
   EXPECT_EQ(controller.HandleTopLevelWindowProc(nullptr, WM_FONTCHANGE, 0, 0), std::nullopt);
   EXPECT_EQ(errors.text(),
@@ -441,3 +442,5 @@ TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
 }
 
 }  // namespace
+
+}  // namespace flutter
