@@ -20,6 +20,8 @@ using DpiForWindowFn = UINT(WINAPI*)(HWND window);
 // Stands in for GetDpiForWindow on systems without it: every window at 96.
 UINT WINAPI DefaultDpiForWindow(HWND window) noexcept;
 
+// The fields keep the names the controller was designed with, camelCase unlike
+// the rest of the house; fields added later read like them.
 // Flags hold 0 or 1 and belong to the UI thread. The fields that the exported
 // functions touch from any thread are atomics: each is one whole 32-bit (or
 // pointer) value, and no ordering between them is needed.
