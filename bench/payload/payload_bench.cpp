@@ -58,7 +58,9 @@ struct Contender {
   size_t (*build)(const orvat::ShareData&);  // the document's length in units
 };
 
-size_t BuildWithProduct(const orvat::ShareData& data) { return orvat::BuildSharePayload(data).size(); }
+size_t BuildWithProduct(const orvat::ShareData& data) {
+  return orvat::BuildSharePayload(data).size();
+}
 
 // The document's length in units, for the buffer-alone contender; found in
 // its own process before it is timed.

@@ -19,9 +19,9 @@ enum class FrameCommandAction { kIgnore, kSetPosition, kSetTitle, kSyncContent }
 
 struct DecodedFrameCommand {
   FrameCommandAction action = FrameCommandAction::kIgnore;
-  const FramePositionRequest* position = nullptr;   // kSetPosition: the block to free
+  const FramePositionRequest* position = nullptr;    // kSetPosition: the block to free
   const FrameTitleRequest* title_request = nullptr;  // kSetTitle: the block to free
-  const wchar_t* title = nullptr;                   // kSetTitle: text, its own block
+  const wchar_t* title = nullptr;                    // kSetTitle: text, its own block
 };
 
 // Size of the live heap block that starts exactly at `address`, or nothing.

@@ -57,8 +57,7 @@ void CaptureFrameApiTable() noexcept { frameState.savedApiTable = bitsdojo_windo
 void FrameControllerStartup() noexcept {
   frameState.started = 1;
   // user32 is loaded with the executable, which imports it, and stays.
-  if (const auto found =
-          LoadedProcAddress<DpiForWindowFn>(L"user32.dll", kDpiForWindowExport)) {
+  if (const auto found = LoadedProcAddress<DpiForWindowFn>(L"user32.dll", kDpiForWindowExport)) {
     frameState.dpiApiAvailable = 1;
     frameState.getDpiForWindow = found;
   }

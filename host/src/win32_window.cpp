@@ -75,8 +75,8 @@ class WindowClassRegistration {
 // is loaded in every process with a window, so it is only looked up.
 void EnableFullDpiSupportIfAvailable(HWND hwnd) {
   using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
-  const auto enable_non_client_dpi_scaling = LoadedProcAddress<EnableNonClientDpiScalingFn>(
-      L"user32.dll", "EnableNonClientDpiScaling");
+  const auto enable_non_client_dpi_scaling =
+      LoadedProcAddress<EnableNonClientDpiScalingFn>(L"user32.dll", "EnableNonClientDpiScaling");
   if (enable_non_client_dpi_scaling != nullptr) {
     enable_non_client_dpi_scaling(hwnd);
   }
@@ -102,10 +102,10 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   HMONITOR monitor = MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
 
-  HWND window = CreateWindowExW(
-      0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, ScaleToDpi(origin.x, dpi),
-      ScaleToDpi(origin.y, dpi), ScaleToDpi(size.width, dpi),
-      ScaleToDpi(size.height, dpi), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  HWND window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW,
+                                ScaleToDpi(origin.x, dpi), ScaleToDpi(origin.y, dpi),
+                                ScaleToDpi(size.width, dpi), ScaleToDpi(size.height, dpi), nullptr,
+                                nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
     ReportSystemFailure("CreateWindowExW", GetLastError());
     return false;

@@ -49,16 +49,15 @@ class SenderRun {
     project.ReplaceEntryArguments(std::move(arguments));
     controller_ = std::make_unique<FlutterViewController>(200, 100, project);
     BinaryMessenger* messenger = controller_->engine()->messenger();
-    messenger->SetMessageHandler(
-        "wrapper/reply", [this](const uint8_t* data, size_t size, BinaryReply reply) {
-          replies_.emplace_back(reinterpret_cast<const char*>(data), size);
-          reply(nullptr, 0);
-        });
-    messenger->SetMessageHandler("wrapper/done",
-                                 [this](const uint8_t*, size_t, BinaryReply reply) {
-                                   done_ = true;
+    messenger->SetMessageHandler("wrapper/reply",
+                                 [this](const uint8_t* data, size_t size, BinaryReply reply) {
+                                   replies_.emplace_back(reinterpret_cast<const char*>(data), size);
                                    reply(nullptr, 0);
                                  });
+    messenger->SetMessageHandler("wrapper/done", [this](const uint8_t*, size_t, BinaryReply reply) {
+      done_ = true;
+      reply(nullptr, 0);
+    });
   }
 
   FlutterViewController& controller() { return *controller_; }
@@ -79,8 +78,7 @@ class SenderRun {
 };
 
 TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
-  const EncodableValue list_arguments(
-      EncodableList{EncodableValue(1), EncodableValue("x")});
+  const EncodableValue list_arguments(EncodableList{EncodableValue(1), EncodableValue("x")});
   SenderRun run({
       {kMethodsChannel, Call("answer", EncodableValue(int32_t{7}))},
       {kMethodsChannel, Call("nothing")},
@@ -93,25 +91,24 @@ TEST(MethodChannel, EachCallGetsExactlyOneEncodedAnswer) {
   std::vector<std::string> seen_methods;
   std::vector<EncodableValue> seen_arguments;
   MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
-  channel.SetMethodCallHandler(
-      [&](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-        seen_methods.push_back(call.method_name());
-        seen_arguments.push_back(call.arguments() ? *call.arguments() : EncodableValue());
-        const std::string& method = call.method_name();
-        if (method == "answer") {
-          result->Success(EncodableValue(int32_t{42}));
-        } else if (method == "nothing") {
-          result->Success();
-        } else if (method == "fail") {
-          result->Error("CODE", "message");
-        } else if (method == "twice") {
-          result->Success();
-          result->Error("LATE", "only the first answer is sent");
-        } else if (method == "unknown") {
-          result->NotImplemented();
-        }
-        // "unanswered": the result is dropped without an answer.
-      });
+  channel.SetMethodCallHandler([&](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+    seen_methods.push_back(call.method_name());
+    seen_arguments.push_back(call.arguments() ? *call.arguments() : EncodableValue());
+    const std::string& method = call.method_name();
+    if (method == "answer") {
+      result->Success(EncodableValue(int32_t{42}));
+    } else if (method == "nothing") {
+      result->Success();
+    } else if (method == "fail") {
+      result->Error("CODE", "message");
+    } else if (method == "twice") {
+      result->Success();
+      result->Error("LATE", "only the first answer is sent");
+    } else if (method == "unknown") {
+      result->NotImplemented();
+    }
+    // "unanswered": the result is dropped without an answer.
+  });
 
   const std::vector<std::string> replies = run.Run();
   const EncodableValue forty_two(int32_t{42});
@@ -138,11 +135,10 @@ TEST(MethodChannel, MessagesThatAreNotMethodCallsAreLoggedAndAnsweredEmpty) {
   SenderRun run({{kMethodsChannel, number_as_name}, {kMethodsChannel, truncated}});
   int handler_calls = 0;
   MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
-  channel.SetMethodCallHandler(
-      [&](const MethodCall&, std::unique_ptr<MethodResult> result) {
-        ++handler_calls;
-        result->Success();
-      });
+  channel.SetMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> result) {
+    ++handler_calls;
+    result->Success();
+  });
 
   CerrCapture errors;
   const std::vector<std::string> replies = run.Run();
@@ -158,11 +154,10 @@ TEST(MethodChannel, RemovingTheHandlerLeavesTheChannelAnsweringEmpty) {
   SenderRun run({{kMethodsChannel, Call("answer")}});
   MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
   int handler_calls = 0;
-  channel.SetMethodCallHandler(
-      [&](const MethodCall&, std::unique_ptr<MethodResult> result) {
-        ++handler_calls;
-        result->Success();
-      });
+  channel.SetMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> result) {
+    ++handler_calls;
+    result->Success();
+  });
   channel.SetMethodCallHandler(nullptr);
   EXPECT_EQ(run.Run(), (std::vector<std::string>{""}));
   EXPECT_EQ(handler_calls, 0);
@@ -198,26 +193,22 @@ TEST(MethodChannel, AHandlerThatReplacesOrClearsItselfRunsToItsEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SenderRun run({{kMethodsChannel, Call("first")}, {kMethodsChannel, Call("second")}});
-    MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel,
-                                   &Codec());
+    MethodChannel channel(run.controller().engine()->messenger(), kMethodsChannel, &Codec());
     RunWatch watch;
-    channel.SetMethodCallHandler(
-        [&, token = watch.token()](const MethodCall&,
-                                   std::unique_ptr<MethodResult> result) {
-          watch.running = true;
-          if (c.replace) {
-            channel.SetMethodCallHandler(
-                [](const MethodCall&, std::unique_ptr<MethodResult> later) {
-                  later->Error("NEW");
-                });
-          } else {
-            channel.SetMethodCallHandler(nullptr);
-          }
-          // Still this handler's own state, after the change.
-          EXPECT_EQ(token->watch, &watch);
-          result->Success();
-          watch.running = false;
-        });
+    channel.SetMethodCallHandler([&, token = watch.token()](const MethodCall&,
+                                                            std::unique_ptr<MethodResult> result) {
+      watch.running = true;
+      if (c.replace) {
+        channel.SetMethodCallHandler(
+            [](const MethodCall&, std::unique_ptr<MethodResult> later) { later->Error("NEW"); });
+      } else {
+        channel.SetMethodCallHandler(nullptr);
+      }
+      // Still this handler's own state, after the change.
+      EXPECT_EQ(token->watch, &watch);
+      result->Success();
+      watch.running = false;
+    });
     EXPECT_EQ(run.Run(), c.replies);
     EXPECT_FALSE(watch.destroyed_while_running);
   }
@@ -231,15 +222,13 @@ TEST(MethodChannel, AnswersGivenAfterTheEngineIsGoneAreDropped) {
   for (const Case& c : {Case{"answered", true}, Case{"released unanswered", false}}) {
     SCOPED_TRACE(c.name);
     SenderRun run({{kMethodsChannel, Call("kept")}});
-    PluginRegistrarWindows* registrar =
-        PluginRegistrarManager::GetInstance()->GetRegistrar(
-            run.controller().engine()->GetRegistrarForPlugin("LatePlugin"));
+    PluginRegistrarWindows* registrar = PluginRegistrarManager::GetInstance()->GetRegistrar(
+        run.controller().engine()->GetRegistrarForPlugin("LatePlugin"));
     MethodChannel channel(registrar->messenger(), kMethodsChannel, &Codec());
     std::unique_ptr<MethodResult> unanswered;
-    channel.SetMethodCallHandler(
-        [&](const MethodCall&, std::unique_ptr<MethodResult> result) {
-          unanswered = std::move(result);
-        });
+    channel.SetMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> result) {
+      unanswered = std::move(result);
+    });
     ASSERT_TRUE(PumpMessagesUntil([&] { return unanswered != nullptr; }));
     run.Stop();
     // The stand-in ends the process if this reaches the engine it destroyed.
@@ -252,15 +241,12 @@ TEST(MethodChannel, AHandlerThatEndsTheEngineRunsToItsEndAndItsAnswerIsDropped) 
   SenderRun run({{kMethodsChannel, Call("close")}});
   // On a registrar's messenger, which the engine's end destroys with the
   // registrar and every handler installed through it.
-  PluginRegistrarWindows* registrar =
-      PluginRegistrarManager::GetInstance()->GetRegistrar(
-          run.controller().engine()->GetRegistrarForPlugin("ClosingPlugin"));
-  auto channel =
-      std::make_unique<MethodChannel>(registrar->messenger(), kMethodsChannel, &Codec());
+  PluginRegistrarWindows* registrar = PluginRegistrarManager::GetInstance()->GetRegistrar(
+      run.controller().engine()->GetRegistrarForPlugin("ClosingPlugin"));
+  auto channel = std::make_unique<MethodChannel>(registrar->messenger(), kMethodsChannel, &Codec());
   RunWatch watch;
   channel->SetMethodCallHandler(
-      [&, token = watch.token()](const MethodCall&,
-                                 std::unique_ptr<MethodResult> result) {
+      [&, token = watch.token()](const MethodCall&, std::unique_ptr<MethodResult> result) {
         watch.running = true;
         run.Stop();
         EXPECT_EQ(token->watch, &watch);
@@ -301,8 +287,7 @@ TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
     EXPECT_EQ(registrar->GetView()->GetNativeWindow(), run.controller().view()->GetNativeWindow());
 
     registrar->messenger()->SetMessageHandler(
-        "probe/channel",
-        [](const uint8_t*, size_t, BinaryReply reply) { reply(nullptr, 0); });
+        "probe/channel", [](const uint8_t*, size_t, BinaryReply reply) { reply(nullptr, 0); });
     registrar->AddPlugin(std::make_unique<LifecycleProbe>(registrar, &destroyed));
     run.Run();
     EXPECT_EQ(destroyed, 0);
@@ -315,9 +300,8 @@ TEST(PluginRegistrarManager, OneRegistrarPerHandleUntilTheEngineDestroysIt) {
 
 TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
   SenderRun run({});
-  PluginRegistrarWindows* registrar =
-      PluginRegistrarManager::GetInstance()->GetRegistrar(
-          run.controller().engine()->GetRegistrarForPlugin("DelegatePlugin"));
+  PluginRegistrarWindows* registrar = PluginRegistrarManager::GetInstance()->GetRegistrar(
+      run.controller().engine()->GetRegistrarForPlugin("DelegatePlugin"));
   std::vector<int> offered;
   const int first = registrar->RegisterTopLevelWindowProcDelegate(
       [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -350,9 +334,8 @@ TEST(PluginRegistrarWindows, TopLevelDelegatesAnswerInRegistrationOrder) {
 
 TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileTheyRun) {
   SenderRun run({});
-  PluginRegistrarWindows* registrar =
-      PluginRegistrarManager::GetInstance()->GetRegistrar(
-          run.controller().engine()->GetRegistrarForPlugin("ReentrantPlugin"));
+  PluginRegistrarWindows* registrar = PluginRegistrarManager::GetInstance()->GetRegistrar(
+      run.controller().engine()->GetRegistrarForPlugin("ReentrantPlugin"));
   FlutterViewController& controller = run.controller();
   HWND view = controller.view()->GetNativeWindow();
   std::vector<std::string> offered;
@@ -392,9 +375,8 @@ TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileThey
 
 TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
   SenderRun run({});
-  PluginRegistrarWindows* registrar =
-      PluginRegistrarManager::GetInstance()->GetRegistrar(
-          run.controller().engine()->GetRegistrarForPlugin("EndingPlugin"));
+  PluginRegistrarWindows* registrar = PluginRegistrarManager::GetInstance()->GetRegistrar(
+      run.controller().engine()->GetRegistrarForPlugin("EndingPlugin"));
   HWND view = run.controller().view()->GetNativeWindow();
   FlutterViewController* controller = &run.controller();
   std::vector<std::string> offered;
@@ -432,8 +414,7 @@ TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
   engine->ReloadSystemFonts();
   EXPECT_EQ(engine->GetRegistrarForPlugin("AfterRefusal"), nullptr);
   engine->messenger()->SetMessageHandler(
-      "after/refusal",
-      [](const uint8_t*, size_t, BinaryReply reply) { reply(nullptr, 0); });
+      "after/refusal", [](const uint8_t*, size_t, BinaryReply reply) { reply(nullptr, 0); });
   engine->messenger()->Send("after/refusal", nullptr, 0);
   EXPECT_EQ(controller.HandleTopLevelWindowProc(nullptr, WM_FONTCHANGE, 0, 0), std::nullopt);
   EXPECT_EQ(errors.text(),

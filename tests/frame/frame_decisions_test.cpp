@@ -183,7 +183,7 @@ TEST_F(DecodeFrameCommandTest, TitleNeedsItsOwnTerminatedBlock) {
     const char* what;
     std::size_t request_size;  // 0: not a block
     const void* title;
-    std::size_t title_size;   // 0: not a block
+    std::size_t title_size;  // 0: not a block
     const wchar_t* content;  // copied in; the rest of the memory is 0xFFFF
     bool terminated;         // whether a NUL follows the content in memory
     FrameCommandAction expected;

@@ -93,8 +93,8 @@ TEST_F(FrameHookTest, NamesThatOnlyResembleTheClassesAreNotCaptured) {
 TEST_F(FrameHookTest, ClassGivenAsAnAtomIsNotCaptured) {
   WNDCLASSEXW info = {};
   info.cbSize = sizeof(info);
-  const ATOM atom = static_cast<ATOM>(
-      GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClassName, &info));
+  const ATOM atom =
+      static_cast<ATOM>(GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClassName, &info));
   ASSERT_NE(atom, 0);
   const HWND window = CreateWindowOfClass(MAKEINTATOM(atom));
   ASSERT_NE(window, nullptr);

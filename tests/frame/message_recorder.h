@@ -101,9 +101,9 @@ extern const MessageKinds kMoveLoopNotices;   // the system's move loop reports 
 // kinds in `may_also_see` are let pass, and only where `expected` does not name
 // them itself; any other message is a stray that fails the compare and shows
 // in the side-by-side listing.
-::testing::AssertionResult SequenceIsExactly(std::initializer_list<Seen> sources,
-                                             const ExpectedSequence& expected,
-                                             std::initializer_list<const MessageKinds*> may_also_see);
+::testing::AssertionResult SequenceIsExactly(
+    std::initializer_list<Seen> sources, const ExpectedSequence& expected,
+    std::initializer_list<const MessageKinds*> may_also_see);
 
 // WM_SIZE's lParam for a client size.
 constexpr LPARAM SizeParam(int width, int height) {
