@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include "frame/frame_api.h"
-#include "frame/frame_drag.h"
 
 namespace orvat {
 
@@ -28,6 +27,9 @@ LRESULT CALLBACK FrameContentViewProc(HWND window, UINT message, WPARAM wParam, 
 
 // Sizes the view to the main window's client area, through a real size change.
 void SyncContentViewSize() noexcept;
+
+// The table that bitsdojo_window_api returned at static initialisation.
+const FrameApiTable* SavedFrameApiTable() noexcept;
 
 }  // namespace orvat
 

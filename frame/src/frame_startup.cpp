@@ -1,4 +1,4 @@
-// Static initialisation and the window-creation hook. The controller is never
+// The start-up steps and the window-creation hook. The controller is never
 // told about the host's windows; it recognises them by class name as they are
 // created, before their first message, and puts its procedures in front.
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include "base/system_error.h"
 #include "frame_controller.h"
 #include "frame_state.h"
+#include "window_drag.h"
 #include "window_class_match.h"
 
 namespace orvat {
@@ -18,10 +19,12 @@ namespace {
 // GetDpiForWindow arrived with Windows 10 version 1607.
 constexpr char kDpiForWindowExport[] = "GetDpiForWindow";
 
-void Subclass(HWND window, SUBCLASSPROC procedure) noexcept {
+bool Subclass(HWND window, SUBCLASSPROC procedure) noexcept {
   if (!SetWindowSubclass(window, procedure, kFrameSubclassId, 0)) {
     ReportSystemFailure("SetWindowSubclass", GetLastError());
+    return false;
   }
+  return true;
 }
 
 void CaptureWindow(HWND window, CapturedWindow kind) noexcept {
@@ -30,7 +33,10 @@ void CaptureWindow(HWND window, CapturedWindow kind) noexcept {
   switch (kind) {
     case CapturedWindow::kMainWindow:
       frameState.mainWindow.store(window, std::memory_order_relaxed);
-      Subclass(window, FrameMainWindowProc);
+      // Drags are the controller's only where its procedure sees them.
+      if (Subclass(window, FrameMainWindowProc)) {
+        OpenWindowDrags(window);
+      }
       break;
     case CapturedWindow::kContentView:
       frameState.contentView = window;
@@ -40,15 +46,6 @@ void CaptureWindow(HWND window, CapturedWindow kind) noexcept {
       break;
   }
 }
-
-// Runs a start-up step during static initialisation.
-struct StaticStep {
-  explicit StaticStep(void (*step)() noexcept) { step(); }
-};
-
-// Same file, so this order holds: the table first, then the hook.
-const StaticStep capture_api_table(CaptureFrameApiTable);
-const StaticStep start_controller(FrameControllerStartup);
 
 }  // namespace
 

@@ -27,8 +27,9 @@ UINT WINAPI DefaultDpiForWindow(HWND window) noexcept;
 // pointer) value, and no ordering between them is needed.
 struct FrameState {
   // Back to the state before static initialisation: no table, no hook, no
-  // windows, no limits, every flag clear. For tests, which then run the
-  // start-up steps again; the process itself never goes back.
+  // windows, no limits, every flag clear, and no window's drags (kept per
+  // window by window_drag.h). For tests, which then run the start-up steps
+  // again; the process itself never goes back.
   void Reset() noexcept;
 
   const FrameApiTable* savedApiTable = nullptr;
@@ -40,10 +41,7 @@ struct FrameState {
   int32_t dpiApiAvailable = 0;
   DpiForWindowFn getDpiForWindow = DefaultDpiForWindow;
   int32_t minimizing = 0;
-  int32_t moveLoopRunning = 0;   // a move or size loop runs on the main window
-  int32_t mainWindowGoing = 0;   // past its WM_DESTROY: nobody is made to wait for a loop
   int32_t frameCommandSent = 0;  // the window command reaching the window was sent
-  int32_t syncPending = 0;       // a resync waits for the end of a burst of commands
   int32_t inSizeMove = 0;
   int32_t dpiChangedInSizeMove = 0;
   // Logical pixels; a pair is in force only while both are non-zero.

@@ -9,17 +9,16 @@
 
 #include "base/dpi_scale.h"
 #include "base/owned_handles.h"
-#include "drag_request.h"
 #include "frame/frame_command.h"
 #include "frame_command_decode.h"
 #include "frame_controller.h"
 #include "frame_state.h"
-#include "move_loop.h"
 #include "process_heap_block.h"
 #include "sent_command_watch.h"
 #include "size_limits.h"
 #include "size_move_state.h"
 #include "window_centring.h"
+#include "window_drag.h"
 
 namespace orvat {
 
@@ -30,7 +29,6 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 void MarkMainWindow(HWND window) noexcept {
   frameState.mainWindow.store(window, kRelaxed);
-  frameState.mainWindowGoing = 0;
   WatchSentFrameCommands();
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
   SetWindowLongPtrW(window, GWL_STYLE, style | WS_CLIPCHILDREN);
@@ -79,15 +77,15 @@ void ApplySizeLimits(MINMAXINFO& info) noexcept {
 }
 
 // The system minimises inside this call; its WM_SIZE must not reach the host,
-// which would shrink the engine's view to nothing.
+// which would shrink the engine's view to nothing. Every command ends the
+// minimise flag, a move or size that only joins a running loop included.
 LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam) noexcept {
-  if (StartsSizeMoveLoop(wParam)) {
-    return RunOrJoinSizeMoveLoop(window, wParam, lParam);
-  }
   if (wParam == SC_MINIMIZE) {
     frameState.minimizing = 1;
   }
-  const LRESULT result = DefSubclassProc(window, WM_SYSCOMMAND, wParam, lParam);
+  const LRESULT result = StartsSizeMoveLoop(wParam)
+                             ? RunOrJoinSizeMoveLoop(window, wParam, lParam)
+                             : DefSubclassProc(window, WM_SYSCOMMAND, wParam, lParam);
   frameState.minimizing = 0;
   return result;
 }
@@ -115,6 +113,14 @@ UINT DeferredResyncMessage() noexcept {
   return message;
 }
 
+// Marks the window whose deferred resync is still queued: the mark goes with
+// the window, so another main window's resyncs never wait for it.
+constexpr wchar_t kResyncPendingProperty[] = L"OrvatFrameResyncPending";
+
+bool ResyncPending(HWND window) noexcept { return GetPropW(window, kResyncPendingProperty) != nullptr; }
+
+void ClearResyncPending(HWND window) noexcept { RemovePropW(window, kResyncPendingProperty); }
+
 // A resync is two forced view resizes. One that was posted with more
 // messages queued behind it waits for the end of the queue, where it sees
 // the final size; the posted ones asked for meanwhile join it, so a burst of
@@ -123,24 +129,26 @@ UINT DeferredResyncMessage() noexcept {
 void RequestResync(HWND window, bool sent) noexcept {
   // A deferred resync is still queued, so it stands behind this request and
   // serves it too; the queue need not be asked again.
-  if (frameState.syncPending != 0 && !sent) {
+  if (!sent && ResyncPending(window)) {
     return;
   }
   if (sent || !PostedMessageQueued()) {
-    frameState.syncPending = 0;
+    ClearResyncPending(window);
     SyncContentViewSize();
     return;
   }
+  // Without the mark, later requests post their own resync: more resizes,
+  // none lost.
   if (PostMessageW(window, DeferredResyncMessage(), 0, 0) == FALSE) {
     SyncContentViewSize();
     return;
   }
-  frameState.syncPending = 1;
+  SetPropW(window, kResyncPendingProperty, reinterpret_cast<HANDLE>(1));
 }
 
-void CarryOutDeferredResync() noexcept {
-  if (frameState.syncPending != 0) {
-    frameState.syncPending = 0;
+void CarryOutDeferredResync(HWND window) noexcept {
+  if (ResyncPending(window)) {
+    ClearResyncPending(window);
     SyncContentViewSize();
   }
 }
@@ -209,20 +217,19 @@ LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, L
     case WM_DESTROY:
       // Whoever waits for a drag is answered while the engine still listens,
       // and before its teardown waits for their threads.
-      ReleaseDragStarters();
-      ReleaseMoveLoopCallers();
+      CloseWindowDrags(window);
+      break;
+    case WM_NCDESTROY:
+      ForgetWindowDrags(window);
+      ClearResyncPending(window);
       break;
   }
-  if (message == MoveLoopEndedMessage()) {
-    RunEndedMoveLoopCompletions();
-    return 0;
-  }
-  if (message == DragRequestMessage()) {
-    CarryOutDragRequest(window, wParam);
+  if (message == DragRequestsQueuedMessage()) {
+    TakeQueuedDragRequests(window);
     return 0;
   }
   if (message == DeferredResyncMessage()) {
-    CarryOutDeferredResync();
+    CarryOutDeferredResync(window);
     return 0;
   }
   return DefSubclassProc(window, message, wParam, lParam);

@@ -8,6 +8,9 @@
 //      message first; what the engine answers goes no further.
 //   4. Win32Window::HandleMessage, below. What it does not handle goes to
 //      DefWindowProcW.
+// WM_DESTROY is the one exception to "goes no further": once the chain has
+// answered it, StaticWindowProc tears the host down and asks the loop to
+// quit, whoever answered.
 //
 // base/content_fit sizes the content. This class fits it to the client area
 // on attach and at every WM_SIZE. The frame controller forces a resize where
@@ -127,22 +130,32 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
   }
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self != nullptr) {
-    return self->HandleMessage(hwnd, message, wParam, lParam);
+  if (self == nullptr) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  const LRESULT result = self->HandleMessage(hwnd, message, wParam, lParam);
+  if (message == WM_DESTROY) {
+    // The engine or a plugin's delegate may answer WM_DESTROY before the
+    // handlers below it see it; the host's own teardown and the quit happen
+    // whatever they answered, after all of them.
+    self->OnDestroyed();
+  }
+  return result;
+}
+
+void Win32Window::OnDestroyed() noexcept {
+  // The system destroys the window; this object no longer owns it.
+  window_.release();
+  Teardown();
+  if (quit_when_closed_) {
+    RequestQuit(0);
+  }
 }
 
 LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_DESTROY:
-      // The system destroys the window; this object no longer owns it.
-      window_.release();
-      Teardown();
-      if (quit_when_closed_) {
-        RequestQuit(0);
-      }
-      return 0;
+      return 0;  // the teardown follows in StaticWindowProc, however it was answered
 
     case WM_SIZE:
       if (content_window_ != nullptr) {

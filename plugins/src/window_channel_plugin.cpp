@@ -51,21 +51,19 @@ void BitsdojoWindowPlugin::OnMethodCall(const flutter::MethodCall& call,
     result->NotImplemented();
     return;
   }
-  // A drag asked for while a move loop runs joins that loop and returns at
-  // once; its answer waits until that loop has ended.
-  const bool joins_running_loop = MoveLoopRunning();
-  // Otherwise returns once the move loop has ended, so the answer follows the drag.
-  const bool dragged = SavedFrameApiTable()->drag->frame_drag_app_window();
-  if (!dragged) {
-    result->Error(kDragFailedCode, kDragFailedMessage);
-  } else if (joins_running_loop) {
-    // Holds only the result: the plugin may be gone by then (a close during
-    // the drag ends the engine and its plugins).
-    std::shared_ptr<flutter::MethodResult> waiting(std::move(result));
-    AfterMoveLoop([waiting] { waiting->Success(); });
-  } else {
-    result->Success();
-  }
+  // The move loop starts from the window's queue once this dispatch has
+  // returned, or the call joins the loop that runs; either way it is
+  // answered when that loop has ended. The completion holds only the result:
+  // the plugin may be gone by then (a close during the drag ends the engine
+  // and its plugins, and the frame controller answers as the window goes).
+  std::shared_ptr<flutter::MethodResult> waiting(std::move(result));
+  RequestMainWindowDrag([waiting](bool dragged) {
+    if (dragged) {
+      waiting->Success();
+    } else {
+      waiting->Error(kDragFailedCode, kDragFailedMessage);
+    }
+  });
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Another process on the desktop that sends the main window its private
 // command message with whatever lParam it likes.
-//   frame_foreign_sender <window> [<p|s|b><code>:<lParam> ...]
+//   frame_foreign_sender <window> [--message=<name>] [<p|s|b><code>:<lParam> ...]
 // Numbers are hexadecimal; p posts, s sends, b does both. Garbage values of
 // its own (null, small numbers, unmapped and shared-page addresses) follow,
-// each posted and sent. Exits 0 when every send was answered.
+// each posted and sent. With --message, the deliveries are of the window
+// message registered under <name> instead, with the given wParam and lParam,
+// and no garbage follows. Exits 0 when every send was answered.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -56,8 +58,16 @@ int main() {
     return 1;
   }
   const HWND window = reinterpret_cast<HWND>(std::wcstoull(argv[1], nullptr, 16));
+  constexpr wchar_t kMessageOption[] = L"--message=";
+  constexpr size_t kMessageOptionLength = sizeof(kMessageOption) / sizeof(wchar_t) - 1;
+  UINT message = WM_FRAME_COMMAND;
+  int first_delivery = 2;
+  if (argc > 2 && std::wcsncmp(argv[2], kMessageOption, kMessageOptionLength) == 0) {
+    message = RegisterWindowMessageW(argv[2] + kMessageOptionLength);
+    first_delivery = 3;
+  }
   std::vector<Delivery> deliveries;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first_delivery; i < argc; ++i) {
     Delivery delivery;
     if (!Parse(argv[i], delivery)) {
       std::fprintf(stderr, "bad delivery #%d\n", i - 1);
@@ -68,18 +78,20 @@ int main() {
   for (WPARAM code :
        {WPARAM{FRAME_CMD_SET_POSITION}, WPARAM{FRAME_CMD_SET_TITLE}, WPARAM{3}, WPARAM{7}}) {
     for (ULONG_PTR garbage : kGarbage) {
-      deliveries.push_back({true, true, code, static_cast<LPARAM>(garbage)});
+      if (message == WM_FRAME_COMMAND) {
+        deliveries.push_back({true, true, code, static_cast<LPARAM>(garbage)});
+      }
     }
   }
 
   int unanswered = 0;
   for (const Delivery& delivery : deliveries) {
     if (delivery.post) {
-      PostMessageW(window, WM_FRAME_COMMAND, delivery.code, delivery.lParam);
+      PostMessageW(window, message, delivery.code, delivery.lParam);
     }
     if (delivery.send) {
       DWORD_PTR result = 0;
-      if (!SendMessageTimeoutW(window, WM_FRAME_COMMAND, delivery.code, delivery.lParam,
+      if (!SendMessageTimeoutW(window, message, delivery.code, delivery.lParam,
                                SMTO_NORMAL, 5000, &result)) {
         ++unanswered;
       }

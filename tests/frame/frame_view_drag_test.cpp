@@ -87,39 +87,6 @@ TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
   EXPECT_EQ(frameState.inSizeMove, 0) << "the view's loop messages are not the main window's";
 }
 
-// Lets go of the mouse button once the system's move loop runs on `ui_thread`,
-// from a thread of its own, as the user would.
-class MoveLoopEnder {
- public:
-  MoveLoopEnder(HWND window, DWORD ui_thread)
-      : thread_([this, window, ui_thread] {
-          const ULONGLONG deadline = GetTickCount64() + 10000;
-          while (!stop_ && GetTickCount64() < deadline) {
-            GUITHREADINFO info = {};
-            info.cbSize = sizeof(info);
-            if (GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE)) {
-              saw_loop_ = true;
-              PostMessageW(window, WM_LBUTTONUP, 0, 0);
-              return;
-            }
-            Sleep(2);
-          }
-        }) {}
-  ~MoveLoopEnder() {
-    stop_ = true;
-    thread_.join();
-  }
-  MoveLoopEnder(const MoveLoopEnder&) = delete;
-  MoveLoopEnder& operator=(const MoveLoopEnder&) = delete;
-
-  bool saw_loop() const { return saw_loop_; }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> saw_loop_{false};
-  std::thread thread_;
-};
-
 const ExpectedSequence kDragThroughTheMoveLoop = {
     {Seen::kMainProc, WM_SYSCOMMAND, kWParam, 0xF012},
     {Seen::kMainProc, WM_ENTERSIZEMOVE},
@@ -129,43 +96,51 @@ const ExpectedSequence kDragThroughTheMoveLoop = {
 
 using FrameDragTest = FrameWindowTest;
 
-TEST_F(FrameDragTest, DragOnTheUiThreadReturnsTrueAfterTheMoveLoop) {
-  const HWND main_window = CreateMainWindow();
-  ShowWindow(main_window, SW_SHOW);  // a hidden window has no move loop
-  const HWND view = CreateViewWindow(main_window);
-  SetCapture(view);  // as while the pointer is pressed on the view
-  Recorder().Flush();
-  {
-    MoveLoopEnder ender(main_window, GetCurrentThreadId());
-    Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
-    EXPECT_TRUE(ender.saw_loop());
+// The pointer is pressed on the view, which takes the capture; a drag then
+// runs the system's loop and returns true once the button is up, whichever
+// thread asked. The capture is the UI thread's, and is let go there before
+// the loop starts, or the view would keep the mouse from it.
+TEST_F(FrameDragTest, ReturnsTrueAfterTheMoveLoopHavingReleasedTheViewsCapture) {
+  struct Case {
+    const char* caller;
+    bool from_another_thread;
+  };
+  const Case cases[] = {
+      {"on the UI thread", false},
+      {"on another thread", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caller);
+    ResetFrameController();
+    const HWND main_window = CreateMainWindow();
+    ShowWindow(main_window, SW_SHOW);  // a hidden window has no move loop
+    const HWND view = CreateViewWindow(main_window);
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_EQ(GetCapture(), view);
+    Recorder().Flush();
+    {
+      MoveLoopEnder ender(main_window, GetCurrentThreadId());
+      if (c.from_another_thread) {
+        std::atomic<bool> returned{false};
+        std::thread caller([&] {
+          Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
+          returned = true;
+        });
+        PumpMessagesUntil([&] { return returned.load(); });
+        caller.join();
+      } else {
+        Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
+      }
+      EXPECT_TRUE(ender.saw_loop());
+    }
+    EXPECT_TRUE(SequenceIsExactly(
+        {Seen::kMainProc}, kDragThroughTheMoveLoop,
+        {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep, &kMoveLoopNotices}));
+    EXPECT_EQ(CaptureAtSystemCommand(), nullptr) << "the loop started with the view's capture held";
+    EXPECT_EQ(frameState.inSizeMove, 0);
+    EXPECT_EQ(frameState.minimizing, 0);
+    DestroyWindow(main_window);
   }
-  EXPECT_TRUE(SequenceIsExactly(
-      {Seen::kMainProc}, kDragThroughTheMoveLoop,
-      {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep, &kMoveLoopNotices}));
-  EXPECT_EQ(frameState.inSizeMove, 0);
-  EXPECT_EQ(frameState.minimizing, 0);
-}
-
-TEST_F(FrameDragTest, DragFromAnotherThreadReturnsAfterTheMoveLoopEnds) {
-  const HWND main_window = CreateMainWindow();
-  ShowWindow(main_window, SW_SHOW);
-  Recorder().Flush();
-  std::atomic<bool> returned{false};
-  {
-    MoveLoopEnder ender(main_window, GetCurrentThreadId());
-    std::thread caller([&] {
-      Recorder().Mark(kMarkDragReturned, frame_drag_app_window());
-      returned = true;
-    });
-    const bool finished = PumpMessagesUntil([&] { return returned.load(); });
-    caller.join();
-    ASSERT_TRUE(finished);
-    EXPECT_TRUE(ender.saw_loop());
-  }
-  EXPECT_TRUE(SequenceIsExactly(
-      {Seen::kMainProc}, kDragThroughTheMoveLoop,
-      {&kFrameUpkeep, &kPlacementNotices, &kActivation, &kPointerUpkeep, &kMoveLoopNotices}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 NcCreateSnapshot last_nc_create;
 SIZE last_create_size;
+HWND capture_at_system_command = nullptr;
 
 LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Recorder().Record(Seen::kMainProc, message, wParam, lParam);
@@ -37,6 +38,9 @@ LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_SYSCOMMAND:
+      capture_at_system_command = GetCapture();
+      break;
     case WM_FRAME_COMMAND:
       return kMainOwnResult;
   }
@@ -45,8 +49,16 @@ LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 LRESULT CALLBACK ViewOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Recorder().Record(Seen::kViewProc, message, wParam, lParam);
-  if (message == kViewEchoMessage) {
-    return kViewEchoResult;
+  switch (message) {
+    case kViewEchoMessage:
+      return kViewEchoResult;
+    // As a real view may: the pointer is its own while the button is down.
+    case WM_LBUTTONDOWN:
+      SetCapture(window);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -87,6 +99,8 @@ NcCreateSnapshot& LastNcCreate() { return last_nc_create; }
 
 SIZE LastCreateSize() { return last_create_size; }
 
+HWND CaptureAtSystemCommand() { return capture_at_system_command; }
+
 void ResetFrameController() {
   frameState.Reset();
   CaptureFrameApiTable();
@@ -97,6 +111,7 @@ void FrameWindowTest::SetUp() {
   RegisterStandInClasses();
   ResetFrameController();
   last_nc_create = {};
+  capture_at_system_command = nullptr;
   SetCursorPos(512, 384);
   Recorder().Flush();
 }
@@ -174,6 +189,29 @@ bool HasSubclass(HWND window, SUBCLASSPROC procedure) {
 }
 
 }  // namespace
+
+bool InMoveLoop(DWORD thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+MoveLoopEnder::MoveLoopEnder(HWND window, DWORD ui_thread)
+    : thread_([this, window, ui_thread] {
+        while (!stop_) {
+          if (InMoveLoop(ui_thread)) {
+            saw_loop_ = true;
+            PostMessageW(window, WM_LBUTTONUP, 0, 0);
+            return;
+          }
+          Sleep(2);
+        }
+      }) {}
+
+MoveLoopEnder::~MoveLoopEnder() {
+  stop_ = true;
+  thread_.join();
+}
 
 bool HasMainProcedure(HWND window) { return HasSubclass(window, FrameMainWindowProc); }
 

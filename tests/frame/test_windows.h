@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "base/owned_handles.h"
@@ -35,6 +37,10 @@ NcCreateSnapshot& LastNcCreate();
 // The size in the CREATESTRUCTW that the main window's own WM_CREATE carried.
 SIZE LastCreateSize();
 
+// Which window of the main window's thread held the mouse capture when the
+// last WM_SYSCOMMAND reached the main window's own procedure.
+HWND CaptureAtSystemCommand();
+
 // Puts the controller back to its state after static initialisation: no
 // windows known, no limits, flags clear, the creation hook installed afresh.
 void ResetFrameController();
@@ -47,7 +53,8 @@ class FrameWindowTest : public ::testing::Test {
   // A window of the host's top-level class, hidden, WS_OVERLAPPEDWINDOW.
   HWND CreateMainWindow(int x = 10, int y = 10, int width = 500, int height = 600,
                         void* param = &host_window_object, const wchar_t* class_name = nullptr);
-  // A window of the engine's view class, a child of `parent` (a pop-up without one).
+  // A window of the engine's view class, a child of `parent` (a pop-up without
+  // one). It takes the mouse capture on a press, as a real view may.
   HWND CreateViewWindow(HWND parent, void* param = &host_window_object,
                         const wchar_t* class_name = nullptr);
   // A window of any other class, with the stand-in main procedure.
@@ -68,6 +75,28 @@ void SetClientSize(HWND window, int width, int height);
 // reference data 0.
 bool HasMainProcedure(HWND window);
 bool HasViewProcedure(HWND window);
+
+// Whether the system's move or size loop runs on `thread`.
+bool InMoveLoop(DWORD thread);
+
+// Lets go of the mouse button once the system's move loop runs on
+// `ui_thread`, from a thread of its own, as the user would. It watches until
+// it has done so or is destroyed, with no clock of its own: a loop that
+// starts late is still ended, and one that never ran shows as !saw_loop().
+class MoveLoopEnder {
+ public:
+  MoveLoopEnder(HWND window, DWORD ui_thread);
+  ~MoveLoopEnder();
+  MoveLoopEnder(const MoveLoopEnder&) = delete;
+  MoveLoopEnder& operator=(const MoveLoopEnder&) = delete;
+
+  bool saw_loop() const { return saw_loop_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> saw_loop_{false};
+  std::thread thread_;
+};
 
 // Logs every message sent to a window of the main class before any procedure
 // sees it, while alive.

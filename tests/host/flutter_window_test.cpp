@@ -82,16 +82,15 @@ TEST(FlutterWindow, HostsTheViewMadeForTheClientArea) {
 }
 
 TEST(FlutterWindow, MessagesTheEngineAnswersNeverReachTheBaseHandler) {
-  auto window = std::make_unique<FlutterWindow>(TestProject());
-  ASSERT_TRUE(window->Open(L"Orvat", {10, 10}, {500, 600}));
-  HWND hwnd = window->window_handle();
-  HWND view = window->content_window();
+  FlutterWindow window(TestProject());
+  ASSERT_TRUE(window.Open(L"Orvat", {10, 10}, {500, 600}));
+  HWND hwnd = window.window_handle();
+  HWND view = window.content_window();
   const RECT before = ChildRectInParent(view, hwnd);
 
-  TestRegistrar(*window)->RegisterTopLevelWindowProcDelegate(
+  TestRegistrar(window)->RegisterTopLevelWindowProcDelegate(
       [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_SIZE) return 42;
-        if (message == WM_DESTROY) return 7;
         return std::nullopt;
       });
 
@@ -99,13 +98,33 @@ TEST(FlutterWindow, MessagesTheEngineAnswersNeverReachTheBaseHandler) {
   SetWindowPos(hwnd, nullptr, 0, 0, 800, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const RECT after = ChildRectInParent(view, hwnd);
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "the base resized the view";
+}
 
-  // The base's WM_DESTROY would have released the engine and posted a quit.
-  window->SetQuitWhenClosed(true);
+// WM_DESTROY is the exception: a plugin's delegate sees it first and may
+// answer it, and the host still releases the engine and ends its loop, or
+// the process would outlive its window.
+TEST(FlutterWindow, TheHostEndsWhenADelegateAnswersTheWindowsDestruction) {
   DrainQuitMessages();
-  DestroyWindow(hwnd);
-  EXPECT_NE(window->view_controller(), nullptr);
-  EXPECT_FALSE(QuitMessagePending());
+  auto window = std::make_unique<FlutterWindow>(TestProject());
+  ASSERT_TRUE(window->Open(L"Orvat", {10, 10}, {500, 600}));
+  window->SetQuitWhenClosed(true);
+  static FlutterWindow* seen_by;
+  static bool engine_there_when_delegate_saw_it;
+  seen_by = window.get();
+  engine_there_when_delegate_saw_it = false;
+  TestRegistrar(*window)->RegisterTopLevelWindowProcDelegate(
+      [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_DESTROY) return std::nullopt;
+        engine_there_when_delegate_saw_it = seen_by->view_controller() != nullptr;
+        return 7;
+      });
+
+  DestroyWindow(window->window_handle());
+  EXPECT_TRUE(engine_there_when_delegate_saw_it) << "the delegate did not see WM_DESTROY first";
+  EXPECT_EQ(window->view_controller(), nullptr) << "the engine outlived the window";
+  EXPECT_EQ(window->window_handle(), nullptr);
+  EXPECT_TRUE(QuitMessagePending()) << "the message loop would never end";
+  DrainQuitMessages();
   window.reset();
   EXPECT_FALSE(QuitMessagePending());
 }

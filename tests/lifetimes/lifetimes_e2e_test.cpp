@@ -1,15 +1,18 @@
 // orvat.exe when things end or re-enter at the wrong moment: a close while a
-// drag's move loop runs, however it arrives, a second drag during the first,
-// a drag that a plugin's delegate answers itself, a resync while minimised, a
-// flood of commands from another process before a close. The
-// stand-in engine ends the process with a "flutter_windows:" line if the host
-// touches anything it has destroyed, so a clean exit 0 means none did.
+// drag's move loop runs, however it arrives, a drag asked for as the window
+// goes, a second drag during the first, a drag or a window's destruction
+// that a plugin's delegate answers itself, a resync while minimised, a flood
+// of commands from another process before a close. The stand-in engine runs
+// strict, and ends the process with a "flutter_windows:" line if the host
+// touches anything it has destroyed, or destroys it from inside the engine's
+// own call; so a clean exit 0 means none of that happened.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "e2e_report.h"
 #include "hex.h"
@@ -22,9 +25,15 @@ constexpr DWORD kRunTimeoutMs = 40000;
 
 const std::string kSuccessWithNull = HexOf(std::string("\x00\x00", 2));
 
+// The stand-in engine as strict as a real one may be: its teardown waits
+// for the app's thread hearing nothing sent to its own, and being destroyed
+// from inside its own call into the host is misuse.
+const std::vector<std::wstring> kStrictEngine = {
+    L"ORVAT_ENGINE_STANDIN_STRICT=deaf-teardown,no-destroy-in-callback"};
+
 ProcessOutcome RunScenario(const std::wstring& arguments,
                            const std::wstring& testbed = L"lifetimes") {
-  return RunProcess(e2e::Testbed(testbed), arguments, kRunTimeoutMs);
+  return RunProcess(e2e::Testbed(testbed), arguments, kRunTimeoutMs, kStrictEngine);
 }
 
 void ExpectCleanExit(const ProcessOutcome& outcome) {
@@ -51,10 +60,10 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
     bool closer_reports;  // another process closes, and says when it was answered
   };
   const Case cases[] = {
-      // The engine is gone when the loop ends: the app's send is cancelled,
-      // and the plugin's late answer is dropped.
-      {L"close-during-channel-drag", "DRAG", "cancelled ", false},
-      {L"sent-close-during-channel-drag", "DRAG", "cancelled ", false},
+      // Answered as the window goes, while the engine still listens: the
+      // drag is over.
+      {L"close-during-channel-drag", "DRAG", "replied " + kSuccessWithNull, false},
+      {L"sent-close-during-channel-drag", "DRAG", "replied " + kSuccessWithNull, false},
       {L"close-during-table-drag", "TABLE_DRAG", "1", false},
       {L"sent-close-during-table-drag", "TABLE_DRAG", "1", false},
       {L"foreign-close-during-table-drag", "TABLE_DRAG", "1", true},
@@ -73,6 +82,8 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
       // Answered by the host as the window went, while the engine's teardown
       // waited for the app's thread; not by the end of that wait.
       EXPECT_EQ(e2e::ReportedOnce(outcome.out, "WINDOW_STILL_THERE_WHEN_DRAG_RETURNED"), "1");
+      // Asked for past WM_DESTROY: answered at once, the drag being over.
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "LATE_TABLE_DRAG"), "1");
     }
     std::cout << "close to exit: " << CloseToExitMs(outcome) << " ms\n";
   }
@@ -99,6 +110,11 @@ TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
   EXPECT_NE(answers[1].find(HexOf("second")), std::string::npos) << answers[1];
   // ...and the table's caller, who asked last, after both.
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERS_WHEN_TABLE_RETURNED"), "2");
+}
+
+TEST(ADelegateThatAnswersTheWindowsDestruction, DoesNotKeepTheProcessFromEnding) {
+  const ProcessOutcome outcome = RunScenario(L"close", L"lifetimes_destroy_answered");
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
 }
 
 TEST(ADelegateThatAnswersTheMoveItself, DoesNotLeaveATableDragWaiting) {

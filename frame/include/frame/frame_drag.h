@@ -1,26 +1,24 @@
-// What a drag started on the UI thread needs of the frame controller (the
-// window channel plugin starts one): the drag entry of the exported table,
-// and a way to answer once the move loop the drag joined has ended.
+// Dragging the main window, for callers that must not run the system's move
+// loop where they stand (the window channel plugin answers from inside the
+// engine's dispatch of a method call).
 #ifndef ORVAT_FRAME_FRAME_DRAG_H_
 #define ORVAT_FRAME_FRAME_DRAG_H_
 
 #include <functional>
 
-#include "frame/frame_api.h"
-
 namespace orvat {
 
-// The table that bitsdojo_window_api returned at static initialisation.
-const FrameApiTable* SavedFrameApiTable() noexcept;
+// Runs once per request: true when the drag's move loop has ended (or was
+// never needed because the window went), false when no drag could be asked
+// for (no main window, or its queue would take nothing).
+using DragCompletion = std::function<void(bool dragged)>;
 
-// Whether the system's move or size loop runs on the main window. UI thread
-// only.
-bool MoveLoopRunning() noexcept;
-
-// Runs `completion` on the UI thread once the running loop has ended, after
-// the completions that joined it before. With no loop running, or once the
-// window is going, it runs at once. UI thread only. May throw bad_alloc.
-void AfterMoveLoop(std::function<void()> completion);
+// Asks for a drag of the main window from any thread. The loop starts, or
+// the running one is joined, from the window's own queue once the caller's
+// current message has returned; `completion` then runs on the UI thread
+// when that loop has ended. When nothing can be asked for, it runs at once
+// on the calling thread. A completion that throws keeps no other from running.
+void RequestMainWindowDrag(DragCompletion completion) noexcept;
 
 }  // namespace orvat
 

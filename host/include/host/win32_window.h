@@ -60,6 +60,10 @@ class Win32Window {
   virtual void OnTeardown();
 
  private:
+  // The host's own work at WM_DESTROY: the window handle is let go, the
+  // teardown runs and, if asked for, the message loop ends.
+  void OnDestroyed() noexcept;
+
   bool quit_when_closed_ = false;
   UniqueWindow window_;
   HWND content_window_ = nullptr;

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "strict_switches.h"
 #include "text_record.h"
 
 namespace orvat::standin {
@@ -148,6 +149,10 @@ bool AppRunner::Start() {
 bool AppRunner::Stop(DWORD timeout_ms) {
   if (!thread_) return true;
   HANDLE thread = thread_.get();
+  if (StrictSwitchOn(StrictSwitch::kDeafTeardown)) {
+    // As an engine that waits for its threads and hears nothing meanwhile.
+    return WaitForSingleObject(thread, INFINITE) == WAIT_OBJECT_0;
+  }
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   for (;;) {
     const ULONGLONG now = GetTickCount64();

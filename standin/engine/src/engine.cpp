@@ -5,6 +5,7 @@
 
 #include "paths.h"
 #include "properties_record.h"
+#include "strict_switches.h"
 
 using orvat::standin::AppLink;
 using orvat::standin::AppMessage;
@@ -233,8 +234,10 @@ bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPAR
   for (size_t i = 0; i < offered && !handled; ++i) {
     const TopLevelDelegate delegate = delegates_[i];
     if (delegate.callback == nullptr) continue;
+    ++callbacks_running_;
     handled = delegate.callback(window, message, wparam, lparam, delegate.user_data, result);
     if (alive.expired()) return handled;
+    --callbacks_running_;
   }
   if (--delegate_walks_ == 0) {
     delegates_.erase(
@@ -277,7 +280,10 @@ void FlutterDesktopEngine::DeliverAppMessage(const std::shared_ptr<AppMessage>& 
   delivered.message = message->data.data();
   delivered.message_size = message->data.size();
   delivered.response_handle = orvat::standin::ResponseHandleFromId(id);
+  const std::weak_ptr<int> alive = alive_;
+  ++callbacks_running_;
   handler.callback(&messenger_, &delivered, handler.user_data);
+  if (!alive.expired()) --callbacks_running_;
 }
 
 void FlutterDesktopEngine::CompleteHostMessage(const WindowTask& task) {
@@ -286,9 +292,19 @@ void FlutterDesktopEngine::CompleteHostMessage(const WindowTask& task) {
   const HostReply reply = found->second;
   host_replies_.erase(found);
   if (reply.callback == nullptr) return;
+  const std::weak_ptr<int> alive = alive_;
+  ++callbacks_running_;
   if (task.answered && !task.answer.empty()) {
     reply.callback(task.answer.data(), task.answer.size(), reply.user_data);
   } else {
     reply.callback(nullptr, 0, reply.user_data);
+  }
+  if (!alive.expired()) --callbacks_running_;
+}
+
+void FlutterDesktopEngine::CheckNotInsideOwnCallback(const char* call) const {
+  if (callbacks_running_ > 0 && orvat::standin::StrictSwitchOn(
+                                    orvat::standin::StrictSwitch::kNoDestroyInCallback)) {
+    orvat::standin::FailMisuse(call, "engine destroyed from inside its own call into the host");
   }
 }

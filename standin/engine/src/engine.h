@@ -100,6 +100,10 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
   // it from the message loop.
   void RunWindowTasks();
 
+  // Under the no-destroy-in-callback switch, ends the process as misuse of
+  // `call` when one of this engine's calls into the host is still running.
+  void CheckNotInsideOwnCallback(const char* call) const;
+
  private:
   struct MessageHandler {
     FlutterDesktopMessageCallback callback;
@@ -126,6 +130,7 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
   std::map<std::string, MessageHandler> handlers_;
   std::vector<TopLevelDelegate> delegates_;  // in registration order
   int delegate_walks_ = 0;                   // HandleTopLevelMessage calls under way (they nest)
+  int callbacks_running_ = 0;                // calls into the host under way (they nest)
   std::map<uint64_t, HostReply> host_replies_;
   uint64_t next_host_message_id_ = 1;
 

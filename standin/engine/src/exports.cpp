@@ -62,6 +62,7 @@ FlutterDesktopEngineCreate(const FlutterDesktopEngineProperties* properties) {
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
   if (RequireLive(engine, HandleKind::kEngine, __func__) == nullptr) return false;
+  engine->CheckNotInsideOwnCallback(__func__);
   delete engine;
   return true;
 }
@@ -93,7 +94,9 @@ FlutterDesktopViewControllerCreate(int width, int height, FlutterDesktopEngineRe
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopViewControllerDestroy(
     FlutterDesktopViewControllerRef controller) {
-  delete RequireLive(controller, HandleKind::kController, __func__);
+  FlutterDesktopViewController* live = RequireLive(controller, HandleKind::kController, __func__);
+  if (live != nullptr) live->engine->CheckNotInsideOwnCallback(__func__);
+  delete live;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef

@@ -89,8 +89,12 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_LBUTTONDOWN:
+      // As a real view may: the pointer is the view's while the button is
+      // down, also outside it. Whoever starts a move loop must let go of it.
+      SetCapture(window);
       return pointer(ORVAT_POINTER_DOWN);
     case WM_LBUTTONUP:
+      if (GetCapture() == window) ReleaseCapture();
       return pointer(ORVAT_POINTER_UP);
     case WM_MOUSEMOVE:
       return pointer(ORVAT_POINTER_MOVE);

@@ -3,7 +3,9 @@
 // scenario:
 //   close-during-channel-drag  WM_CLOSE posted from another thread while
 //                              the move loop of a "dragAppWindow" runs
-//   close-during-table-drag    the same during a drag through the table
+//   close-during-table-drag    the same during a drag through the table;
+//                              once it has returned, the app drags again
+//                              while the window goes
 //   sent-close-during-channel-drag, sent-close-during-table-drag
 //                              the same with WM_CLOSE sent from another
 //                              thread, which waits for its answer
@@ -16,6 +18,7 @@
 //   sync-while-minimised       a resync command while the window is iconic
 //   flood                      another process floods the window with
 //                              commands, then closes it
+//   close                      the app closes the window, nothing else
 // A helper process reports when orvat.exe has exited ("EXITED_AT"), so the
 // test can tell how long the close took.
 #include <atomic>
@@ -78,7 +81,8 @@ const char* SendStatusName(int32_t status) {
 }
 
 // Counts the move loops the UI thread enters, and the drag commands sent to
-// the main window (a drag through the table from another thread sends one).
+// the main window (each drag sends one as the window takes it, also one that
+// joins a running loop).
 std::atomic<int> move_loops{0};
 std::atomic<int> drag_commands{0};
 LRESULT CALLBACK CountMoveLoops(int code, WPARAM wParam, LPARAM lParam) {
@@ -201,6 +205,11 @@ int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const F
   // this thread; if only the engine's patience ended the wait, the window is
   // gone by now.
   e2e::Report("WINDOW_STILL_THERE_WHEN_DRAG_RETURNED %d", IsWindow(main_window) ? 1 : 0);
+  // The window is past its WM_DESTROY, and the engine's teardown may be
+  // waiting for this thread without hearing anything sent to its own: a
+  // drag asked for now must be answered without a word to the window.
+  const FrameBool late = api.drag->frame_drag_app_window();
+  e2e::Report("LATE_TABLE_DRAG %d", late);
   Finish(closer, how);
   e2e::Report("TABLE_DRAG %d", dragged);
   WaitForShutdown(host);
@@ -222,15 +231,19 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
     // Each joins once it has reached the window, in this order.
     std::thread second_sender(
         [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
+    // Every drag reaches the window as its system command, a join too: the
+    // count tells when the window has taken each one.
     e2e::Report(
         "SECOND_DELIVERED %d",
-        WaitFor([&] { return Delivered(host, kWindowChannel, DragCall("second")); }) ? 1 : 0);
+        WaitFor([&] {
+          return Delivered(host, kWindowChannel, DragCall("second")) && drag_commands >= 2;
+        }) ? 1 : 0);
     std::thread table_caller([&] {
       table_result = api.drag->frame_drag_app_window();
       answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
       table_returned = true;
     });
-    e2e::Report("TABLE_DRAG_DELIVERED %d", WaitFor([&] { return drag_commands >= 2; }) ? 1 : 0);
+    e2e::Report("TABLE_DRAG_DELIVERED %d", WaitFor([&] { return drag_commands >= 3; }) ? 1 : 0);
     e2e::Report("ANSWERED_BEFORE_RELEASE %d", (first_answered || table_returned) ? 1 : 0);
     // One release ends one loop; a nested loop would keep the first waiting.
     PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
@@ -340,6 +353,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     return TableDragPastADelegate(*host, main_window, *api);
   if (scenario == "second-drag") return SecondDrag(*host, main_window, *api);
   if (scenario == "sync-while-minimised") return SyncWhileMinimised(*host, main_window);
+  if (scenario == "close") return e2e::CloseTheHost(*host);
   if (scenario == "flood")
     return Flood(*host, main_window, host->argc > 1 ? std::atoi(host->argv[1]) : 10000);
   e2e::Report("UNKNOWN_SCENARIO %s", scenario.c_str());
