@@ -12,10 +12,13 @@ void RequestQuit(int exit_code);
 
 // Dispatches this thread's messages, posted and sent, until the quit message
 // arrives or a quit was requested; returns the exit code that came with it.
-// Posted messages already queued when the quit was requested (a plugin's own
-// window messages during teardown, say) are delivered first, as the quit
-// message waits for them; what is posted after that is not, and the loop
-// never waits for more.
+// The posted messages queued when the loop notices the request are delivered
+// first, as the quit message would have waited for them: a plugin's own
+// window messages during teardown, say, whether posted before the request
+// or after it but before the loop got back to look; at most 10,000. What is
+// posted after that is not. The loop never waits for more, except inside a
+// delivered message that opens a modal loop of its own (a dialog), which
+// runs until it ends.
 int RunMessageLoop();
 
 }  // namespace orvat
