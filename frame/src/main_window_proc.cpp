@@ -117,7 +117,9 @@ UINT DeferredResyncMessage() noexcept {
 // the window, so another main window's resyncs never wait for it.
 constexpr wchar_t kResyncPendingProperty[] = L"OrvatFrameResyncPending";
 
-bool ResyncPending(HWND window) noexcept { return GetPropW(window, kResyncPendingProperty) != nullptr; }
+bool ResyncPending(HWND window) noexcept {
+  return GetPropW(window, kResyncPendingProperty) != nullptr;
+}
 
 void ClearResyncPending(HWND window) noexcept { RemovePropW(window, kResyncPendingProperty); }
 

@@ -24,7 +24,7 @@ using Completions = std::vector<DragCompletion>;
 // One captured main window's drags.
 struct WindowDrags {
   // Under the registry's lock: other threads ask for drags.
-  bool closed = false;         // past WM_DESTROY
+  bool closed = false;          // past WM_DESTROY
   bool request_posted = false;  // a queued-requests message is on its way
   Completions requested;        // asked for, not yet taken by the window
 

@@ -91,8 +91,8 @@ int main() {
     }
     if (delivery.send) {
       DWORD_PTR result = 0;
-      if (!SendMessageTimeoutW(window, message, delivery.code, delivery.lParam,
-                               SMTO_NORMAL, 5000, &result)) {
+      if (!SendMessageTimeoutW(window, message, delivery.code, delivery.lParam, SMTO_NORMAL, 5000,
+                               &result)) {
         ++unanswered;
       }
     }

@@ -170,7 +170,10 @@ TEST_F(FrameMoveLoopTest, ADragAskedForAsTheWindowGoesIsAnsweredAtOnceWithoutAWo
   dragged = false;
   constexpr UINT_PTR kDragAtDestroy = 0x6A01;
   RunAtDestroy(view, kDragAtDestroy, [] {
-    RequestMainWindowDrag([](bool result) { dragged = result; answered_at_once = true; });
+    RequestMainWindowDrag([](bool result) {
+      dragged = result;
+      answered_at_once = true;
+    });
   });
   SentMessageSpy spy;
 
@@ -190,8 +193,8 @@ TEST_F(FrameMoveLoopTest, ADragAskedForAsTheWindowGoesIsAnsweredAtOnceWithoutAWo
   EXPECT_FALSE(IsWindow(main_window));
   EXPECT_TRUE(answered_at_once) << "a drag asked for as the window went was left waiting";
   EXPECT_TRUE(dragged);
-  EXPECT_TRUE(SequenceIs({}, {{Seen::kSentMain, WM_SYSCOMMAND},
-                              {Seen::kSentMain, DragRequestsQueuedMessage()}}))
+  EXPECT_TRUE(SequenceIs(
+      {}, {{Seen::kSentMain, WM_SYSCOMMAND}, {Seen::kSentMain, DragRequestsQueuedMessage()}}))
       << "something was sent to the window past its WM_DESTROY";
 }
 
@@ -271,7 +274,7 @@ TEST_F(FrameMoveLoopTest, ATableDragFromAnotherThreadIsReleasedBeforeTheWindowsT
 // posts has arrived in this thread's queue, then lets the resync run and
 // notes what reached the window while it ran.
 struct ResyncProbe {
-  DWORD arrival = 0;  // QS_SENDMESSAGE or QS_POSTMESSAGE
+  DWORD arrival = 0;    // QS_SENDMESSAGE or QS_POSTMESSAGE
   HANDLE go = nullptr;  // set once the resync has begun
   bool held = false;
   bool arrived = false;
@@ -294,8 +297,8 @@ LRESULT CALLBACK HoldResync(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     SetEvent(probe.go);
     // Waits without taking anything from the queue. The other thread ends
     // it; the limit only keeps a broken test from hanging, and shows.
-    probe.arrived = MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, probe.arrival) ==
-                    WAIT_OBJECT_0;
+    probe.arrived =
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, probe.arrival) == WAIT_OBJECT_0;
     probe.inside_resync = true;
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     probe.inside_resync = false;
@@ -415,12 +418,14 @@ TEST_F(FrameMoveLoopTest, ACallerOnAnotherThreadAnswersWhatIsSentToItWhileItWait
 
   std::thread caller([&] {
     const UniqueWindow own = NewMessageOnlyWindow(
-        L"OrvatTestDragCaller", [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        L"OrvatTestDragCaller",
+        [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
           if (message == kPing) {
             caller_state.answered_a_send = true;
             return kPong;
           }
-          if (message == kPosted && caller_state.waiting) caller_state.got_a_post_while_waiting = true;
+          if (message == kPosted && caller_state.waiting)
+            caller_state.got_a_post_while_waiting = true;
           return DefWindowProcW(window, message, wParam, lParam);
         });
     caller_state.window = own.get();
@@ -444,8 +449,8 @@ TEST_F(FrameMoveLoopTest, ACallerOnAnotherThreadAnswersWhatIsSentToItWhileItWait
       main_window,
       [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) -> LRESULT {
         if (message == WM_ENTERSIZEMOVE) {
-          ping_answered = SendMessageTimeoutW(callers_window, kPing, 0, 0, SMTO_NORMAL, 30000,
-                                              &pong) != 0;
+          ping_answered =
+              SendMessageTimeoutW(callers_window, kPing, 0, 0, SMTO_NORMAL, 30000, &pong) != 0;
         }
         return DefSubclassProc(window, message, wParam, lParam);
       },

@@ -24,7 +24,7 @@ LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   switch (message) {
     case WM_NCCREATE:
       last_nc_create = {true, GetPropW(window, L"BitsDojoWindow"),
-                      GetWindowLongPtrW(window, GWL_STYLE), frameState.mainWindow.load()};
+                        GetWindowLongPtrW(window, GWL_STYLE), frameState.mainWindow.load()};
       break;
     case WM_CREATE: {
       const CREATESTRUCTW& create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -145,8 +145,8 @@ HWND FrameWindowTest::CreateMainWindow(int x, int y, int width, int height, void
 
 HWND FrameWindowTest::CreateViewWindow(HWND parent, void* param, const wchar_t* class_name) {
   const DWORD style = parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_POPUP;
-  return Track(CreateWindowExW(0, class_name ? class_name : kContentViewClassName, L"", style,
-                               0, 0, 10, 10, parent, nullptr, GetModuleHandleW(nullptr), param));
+  return Track(CreateWindowExW(0, class_name ? class_name : kContentViewClassName, L"", style, 0, 0,
+                               10, 10, parent, nullptr, GetModuleHandleW(nullptr), param));
 }
 
 HWND FrameWindowTest::CreateWindowOfClass(const wchar_t* class_name, void* param) {

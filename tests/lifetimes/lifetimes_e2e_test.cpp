@@ -56,7 +56,7 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
   struct Case {
     const wchar_t* scenario;
     const char* result_key;
-    std::string result;  // how the drag's caller was answered
+    std::string result;   // how the drag's caller was answered
     bool closer_reports;  // another process closes, and says when it was answered
   };
   const Case cases[] = {

@@ -303,8 +303,8 @@ void FlutterDesktopEngine::CompleteHostMessage(const WindowTask& task) {
 }
 
 void FlutterDesktopEngine::CheckNotInsideOwnCallback(const char* call) const {
-  if (callbacks_running_ > 0 && orvat::standin::StrictSwitchOn(
-                                    orvat::standin::StrictSwitch::kNoDestroyInCallback)) {
+  if (callbacks_running_ > 0 &&
+      orvat::standin::StrictSwitchOn(orvat::standin::StrictSwitch::kNoDestroyInCallback)) {
     orvat::standin::FailMisuse(call, "engine destroyed from inside its own call into the host");
   }
 }

@@ -233,11 +233,11 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
         [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
     // Every drag reaches the window as its system command, a join too: the
     // count tells when the window has taken each one.
-    e2e::Report(
-        "SECOND_DELIVERED %d",
-        WaitFor([&] {
-          return Delivered(host, kWindowChannel, DragCall("second")) && drag_commands >= 2;
-        }) ? 1 : 0);
+    e2e::Report("SECOND_DELIVERED %d", WaitFor([&] {
+                  return Delivered(host, kWindowChannel, DragCall("second")) && drag_commands >= 2;
+                })
+                                           ? 1
+                                           : 0);
     std::thread table_caller([&] {
       table_result = api.drag->frame_drag_app_window();
       answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
