@@ -35,8 +35,9 @@ HANDLE Heap() { return GetProcessHeap(); }
 // controller is linked into it) while alive, and passes each on.
 class FreeRecorder {
  public:
-  FreeRecorder() : patch_(GetModuleHandleW(nullptr), "kernel32.dll", "HeapFree",
-                          reinterpret_cast<void*>(&RecordFree)) {
+  FreeRecorder()
+      : patch_(GetModuleHandleW(nullptr), "kernel32.dll", "HeapFree",
+               reinterpret_cast<void*>(&RecordFree)) {
     original_ = OriginalOf<HeapFreeFn>(patch_);
     active_ = this;
   }
@@ -143,6 +144,23 @@ class FrameCommandTest : public FrameWindowTest {
   void SetUp() override {
     FrameWindowTest::SetUp();
     ASSERT_TRUE(frees_.watching()) << "HeapFree is not imported by name";
+  }
+
+  // A block the window had no right to free is still the sender's: not
+  // freed through the route the recorder watches, and still allocated, so
+  // no other route freed it either.
+  void ExpectKept(HANDLE heap, const void* block, const std::string& what) {
+    EXPECT_EQ(frees_.TimesFreed(block), 0) << what;
+    EXPECT_TRUE(HeapValidate(heap, 0, block)) << what << ": freed by another route";
+  }
+
+  // The other side of every "not freed": a genuine request, carried out and
+  // freed once through the route the recorder watches.
+  void ExpectAGenuineRequestFreed(HWND window) {
+    FramePositionRequest* genuine =
+        NewPositionRequest(0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendCommand(window, FRAME_CMD_SET_POSITION, genuine);
+    EXPECT_EQ(frees_.TimesFreed(genuine), 1) << "the recorder misses what the window frees";
   }
 
   FreeRecorder frees_;
@@ -308,8 +326,10 @@ TEST_F(FrameCommandTest, OtherCodesDoNothingAndFreeNothing) {
     EXPECT_EQ(SendCommand(main_window, code, request), kMainOwnResult) << "code " << code;
     EXPECT_TRUE(SequenceIs({PassedOn(code, request)})) << "code " << code;
     EXPECT_TRUE(SameRect(RectOf(main_window), before)) << "code " << code;
-    EXPECT_EQ(frees_.TimesFreed(request), 0) << "the sender's block stays the sender's, code " << code;
+    ExpectKept(Heap(), request,
+               "the sender's block stays the sender's, code " + std::to_string(code));
   }
+  ExpectAGenuineRequestFreed(main_window);
   for (FramePositionRequest* request : requests) {
     HeapFree(Heap(), 0, request);
   }
@@ -359,9 +379,13 @@ TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
       {"position, unmapped", FRAME_CMD_SET_POSITION, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
       {"title, unmapped", FRAME_CMD_SET_TITLE, reinterpret_cast<void*>(0xDEADBEEF0000ull)},
   };
-  const void* own_blocks[] = {
-      wide,          short_block,      title_not_a_block, unterminated, title_unterminated,
-      title_is_itself, title_inside_block};
+  const void* own_blocks[] = {wide,
+                              short_block,
+                              title_not_a_block,
+                              unterminated,
+                              title_unterminated,
+                              title_is_itself,
+                              title_inside_block};
   for (const Case& c : cases) {
     Recorder().Flush();
     EXPECT_EQ(SendCommand(main_window, c.code, c.lParam), kMainOwnResult) << c.what;
@@ -369,10 +393,11 @@ TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
     EXPECT_TRUE(SameRect(RectOf(main_window), before)) << c.what;
     EXPECT_EQ(TitleOf(main_window), L"Orvat") << c.what;
     for (const void* block : own_blocks) {
-      EXPECT_EQ(frees_.TimesFreed(block), 0) << c.what;
+      ExpectKept(Heap(), block, c.what);
     }
-    EXPECT_EQ(frees_.TimesFreed(private_request), 0) << c.what;
+    ExpectKept(private_heap, private_request, c.what);
   }
+  ExpectAGenuineRequestFreed(main_window);
   for (const void* block : own_blocks) {
     HeapFree(Heap(), 0, const_cast<void*>(block));
   }
@@ -386,7 +411,8 @@ TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
   constexpr int kCommandsPerThread = 2500;
   // Warm up whatever the system allocates on first use of each path.
   SendCommand(main_window, FRAME_CMD_SET_TITLE, NewTitleRequest(NewHeapText(L"Orvat 1")));
-  SendCommand(main_window, FRAME_CMD_SET_POSITION, NewPositionRequest(1, 1, 300, 300, SWP_NOZORDER));
+  SendCommand(main_window, FRAME_CMD_SET_POSITION,
+              NewPositionRequest(1, 1, 300, 300, SWP_NOZORDER));
   PumpPendingMessages();
   const std::size_t before = BusyBlockCount();
 
@@ -454,7 +480,8 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
 
   const std::wstring sender = ExecutableFolder() + L"frame_foreign_sender.exe";
   std::wstring command_line = L"\"" + sender + L"\" " + Hex(main_window);
-  command_line += L" b1:" + Hex(&stack_request) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
+  command_line +=
+      L" b1:" + Hex(&stack_request) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
   command_line += L" b2:" + Hex(title_not_a_block) + L" b2:" + Hex(&stack_request);
   command_line += L" s1:" + Hex(genuine);
 
@@ -478,8 +505,8 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   EXPECT_EQ(moved.left, 33);
   EXPECT_EQ(moved.top, 44);
   EXPECT_EQ(frees_.TimesFreed(genuine), 1) << "the genuine request was carried out and freed";
-  EXPECT_EQ(frees_.TimesFreed(wide), 0);
-  EXPECT_EQ(frees_.TimesFreed(title_not_a_block), 0);
+  ExpectKept(Heap(), wide, "a block aimed at from inside");
+  ExpectKept(Heap(), title_not_a_block, "a title request whose text is no block");
   EXPECT_TRUE(HeapValidate(Heap(), 0, nullptr)) << "the heap as a whole is sound";
   HeapFree(Heap(), 0, wide);
   HeapFree(Heap(), 0, title_not_a_block);

@@ -137,12 +137,21 @@ TEST(ResyncWhileMinimised, KeepsTheViewsSizeUntilTheWindowIsRestored) {
             e2e::ReportedOnce(outcome.out, "CLIENT_RESTORED"));
 }
 
+// The close comes behind 10,000 commands and the flood goes on until the
+// window is gone, so the loop still has commands queued when it ends: it must
+// end anyway, within the run's bound, rather than serve a flood that never
+// stops.
 TEST(AFloodOfCommandsFromAnotherProcess, DoesNotKeepACloseWaiting) {
   const ProcessOutcome outcome = RunScenario(L"flood 10000");
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "POSTER_STARTED"), "1");
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "POSTED"), "10000");
-  std::cout << "close to exit after 10,000 commands: " << CloseToExitMs(outcome) << " ms\n";
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "FLOOD_ENDED"), "window-gone")
+      << "the flood stopped before the window went\n" << outcome.out;
+  EXPECT_GT(std::stoi(e2e::ReportedOnce(outcome.out, "POSTED_AFTER_CLOSE")), 0)
+      << "nothing was posted while the close waited";
+  std::cout << "close to exit after 10,000 commands and a flood that went on: "
+            << CloseToExitMs(outcome) << " ms\n";
 }
 
 }  // namespace

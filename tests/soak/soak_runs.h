@@ -4,13 +4,19 @@
 
 namespace soak {
 
-inline constexpr char kChannelDrags[] = "CHANNEL_DRAGS";
-inline constexpr char kTableDrags[] = "TABLE_DRAGS";
-inline constexpr char kChannelCalls[] = "CHANNEL_CALLS";
+inline constexpr char kChannelDrags[] = "CHANNEL_DRAGS";  // each starts a loop
+inline constexpr char kTableDrags[] = "TABLE_DRAGS";      // from another thread, each a loop
+inline constexpr char kJoinedDrags[] = "JOINED_DRAGS";  // a table drag joins a channel drag's loop
+inline constexpr char kChannelCalls[] = "CHANNEL_CALLS";  // no drag at all
 
-// Enough before measuring for every cache and bounded record to be full.
-inline constexpr int kWarmUp = 200;
-inline constexpr int kCount = 3000;
+// Enough before measuring for every cache and bounded record to be full
+// (the stand-in engine keeps the latest 64 messages).
+inline constexpr int kWarmUp = 100;
+// Each drag runs a real move loop that another thread ends, so these are
+// fewer; even so, the smallest thing kept per drag (a callback, 32 bytes
+// and its heap header) adds up to more than the growth a run may show.
+inline constexpr int kDragCount = 150;
+inline constexpr int kCallCount = 3000;
 
 }  // namespace soak
 

@@ -1,7 +1,9 @@
-// The host keeps nothing per message: thousands of drags and calls through
-// orvat.exe's window channel and table leave the process's busy heap and
-// committed memory where they were. The stand-in engine in the same process
-// keeps only bounded records, so what is measured is the host.
+// The host keeps nothing per message: hundreds of drags of the shown window
+// through real move loops (through orvat.exe's window channel, through its
+// table from another thread, and the two joined in one loop), and thousands
+// of other calls, leave the process's busy heap, committed memory and handles
+// where they were. The stand-in engine in the same process keeps only
+// bounded records, so what is measured is the host.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,21 +19,25 @@
 
 namespace {
 
-constexpr DWORD kSoakTimeoutMs = 240000;
+constexpr DWORD kSoakTimeoutMs = 280000;  // inside the test's own limit
 // What a run may grow by on the whole, so well below one byte per message
 // that anything kept per message fails it.
 constexpr long long kAllowedHeapGrowth = 4096;
 constexpr long long kAllowedCommitGrowth = 64 * 1024;
+constexpr long long kAllowedHandleGrowth = 2;
 
 struct SoakRun {
   const char* name;
+  int count;
   const char* first_reply;  // in hex
+  int loops_per_message;    // move loops that each message runs
 };
 
 const SoakRun kRuns[] = {
-    {soak::kChannelDrags, "0000"},  // success, null
-    {soak::kTableDrags, "31"},      // "1": the table's true
-    {soak::kChannelCalls, ""},      // not implemented: empty
+    {soak::kChannelDrags, soak::kDragCount, "0000", 1},   // success, null
+    {soak::kTableDrags, soak::kDragCount, "31", 1},       // "1": the table's true
+    {soak::kJoinedDrags, soak::kDragCount, "000031", 1},  // both answered, one loop
+    {soak::kChannelCalls, soak::kCallCount, "", 0},       // not implemented: empty
 };
 
 TEST(Soak, DragsAndCallsLeaveNothingBehindPerMessage) {
@@ -44,22 +50,28 @@ TEST(Soak, DragsAndCallsLeaveNothingBehindPerMessage) {
   const std::vector<std::string> replies = e2e::Reported(outcome.out, "REPLY");
   for (const SoakRun& run : kRuns) {
     SCOPED_TRACE(run.name);
-    EXPECT_NE(std::find(replies.begin(), replies.end(),
-                        std::string(run.name) + " " + run.first_reply),
-              replies.end())
+    EXPECT_NE(
+        std::find(replies.begin(), replies.end(), std::string(run.name) + " " + run.first_reply),
+        replies.end())
         << outcome.out;
     const std::vector<std::string> fields = e2e::Fields(e2e::ReportedOnce(outcome.out, run.name));
-    ASSERT_EQ(fields.size(), 5u) << outcome.out;
+    ASSERT_EQ(fields.size(), 8u) << outcome.out;
     const long long count = std::stoll(fields[0]);
     const long long heap_growth = std::stoll(fields[2]) - std::stoll(fields[1]);
     const long long commit_growth = std::stoll(fields[4]) - std::stoll(fields[3]);
-    std::printf("%s: %lld messages; busy heap %s -> %s bytes (%+lld); committed private %s -> %s "
-                "bytes (%+lld)\n",
-                run.name, count, fields[1].c_str(), fields[2].c_str(), heap_growth,
-                fields[3].c_str(), fields[4].c_str(), commit_growth);
-    EXPECT_EQ(count, soak::kCount);
+    const long long handle_growth = std::stoll(fields[6]) - std::stoll(fields[5]);
+    const long long loops = std::stoll(fields[7]);
+    std::printf(
+        "%s: %lld messages, %lld move loops; busy heap %s -> %s bytes (%+lld); committed "
+        "private %s -> %s bytes (%+lld); handles %s -> %s (%+lld)\n",
+        run.name, count, loops, fields[1].c_str(), fields[2].c_str(), heap_growth,
+        fields[3].c_str(), fields[4].c_str(), commit_growth, fields[5].c_str(), fields[6].c_str(),
+        handle_growth);
+    EXPECT_EQ(count, run.count);
+    EXPECT_EQ(loops, count * run.loops_per_message) << "not every drag ran, or joined, a real loop";
     EXPECT_LT(heap_growth, kAllowedHeapGrowth);
     EXPECT_LT(commit_growth, kAllowedCommitGrowth);
+    EXPECT_LE(handle_growth, kAllowedHandleGrowth);
   }
 }
 

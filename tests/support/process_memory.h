@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace orvat::test {
@@ -48,6 +49,19 @@ inline size_t CommittedPrivateBytes() {
     address = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
   }
   return committed;
+}
+
+// The process's open kernel handles. Walked, as the rest: Wine answers
+// GetProcessHandleCount with 0. Handle values are multiples of 4, handed out
+// from the bottom, so a walk well past the highest in use sees them all.
+inline unsigned long OpenHandleCount() {
+  constexpr uintptr_t kHighestWalked = 0x10000;
+  unsigned long open = 0;
+  for (uintptr_t value = 4; value <= kHighestWalked; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++open;
+  }
+  return open;
 }
 
 inline ProcessMemory MeasureProcessMemory() {

@@ -1,6 +1,7 @@
 #include "app_runner.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <atomic>
 #include <new>
 #include <utility>
@@ -83,6 +84,13 @@ DWORD WINAPI AppThreadMain(void* parameter) noexcept {
 
 }  // namespace
 
+DWORD AppStopLimitMs() {
+  wchar_t value[16];
+  const DWORD length = GetEnvironmentVariableW(L"ORVAT_ENGINE_STANDIN_APP_STOP_MS", value, 16);
+  if (length == 0 || length >= 16) return INFINITE;
+  return static_cast<DWORD>(std::wcstoul(value, nullptr, 10));
+}
+
 std::unique_ptr<AppRunner> AppRunner::Load(const std::wstring& library_path,
                                            std::shared_ptr<AppLink> link,
                                            std::vector<std::string> arguments) {
@@ -156,7 +164,9 @@ bool AppRunner::Stop(DWORD timeout_ms) {
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   for (;;) {
     const ULONGLONG now = GetTickCount64();
-    const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    const DWORD left = timeout_ms == INFINITE ? INFINITE
+                       : now >= deadline      ? 0
+                                              : static_cast<DWORD>(deadline - now);
     const DWORD woke =
         MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) return true;

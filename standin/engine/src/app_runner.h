@@ -13,8 +13,11 @@
 
 namespace orvat::standin {
 
-// How long stopping waits for the app's entry to return after shutdown.
-inline constexpr DWORD kAppStopTimeoutMs = 3000;
+// How long stopping waits for the app's entry to return after shutdown: for
+// good, unless ORVAT_ENGINE_STANDIN_APP_STOP_MS names a limit in
+// milliseconds (for a test of an app that does not return). A hung app then
+// hangs the host's close, and the test's own clock tells.
+DWORD AppStopLimitMs();
 
 struct AppSession;
 

@@ -119,7 +119,7 @@ void FlutterDesktopEngine::Shutdown() {
   view_.reset();
   link_->BeginShutdown();
   if (app_) {
-    app_->Stop(orvat::standin::kAppStopTimeoutMs);
+    app_->Stop(orvat::standin::AppStopLimitMs());
     app_.reset();
   }
   for (const WindowTask& task : link_->Close()) CompleteHostMessage(task);

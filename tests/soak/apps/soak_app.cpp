@@ -1,12 +1,17 @@
-// Test app: thousands of drags through the window channel and through the
-// frame controller's table, and thousands of other calls on the channel,
-// with what the process holds measured before and after each run. The host
-// and the stand-in engine share this process, so a run that leaves memory
-// behind shows in these figures.
+// Test app: hundreds of drags of the shown window, each through a real move
+// loop that a releaser on another thread ends as the user would (through the
+// window channel, through the frame controller's table from another thread,
+// and the two joined in one loop), and thousands of other calls on the
+// channel, with what the process holds measured before and after each run.
+// The host and the stand-in engine share this process, so a run that leaves
+// memory or handles behind shows in these figures.
 // Reports, per run, "<RUN> <count> <heap busy before> <after> <committed
-// before> <after>", and "REPLY <RUN> <hex>" for its first reply.
+// before> <after> <handles before> <after> <loops>", and "REPLY <RUN> <hex>"
+// for its first reply.
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_app.h"
@@ -25,16 +30,91 @@ std::string Call(const char* method) {
   return std::string(call.begin(), call.end());
 }
 
-// Runs `once` for a warm-up, then `soak::kCount` times between two measurements.
-void Soak(const char* run, const std::function<std::string()>& once) {
+// What the UI thread's hook counts: the move loops it entered, and the drags
+// that reached the main window (each drag is sent there as its system
+// command when the window takes it, a join too).
+std::atomic<int> loops_entered{0};
+std::atomic<int> drags_taken{0};
+LRESULT CALLBACK CountDrags(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (sent.message == WM_ENTERSIZEMOVE) ++loops_entered;
+    if (sent.message == WM_SYSCOMMAND && (sent.wParam & 0xFFF0) == SC_MOVE) ++drags_taken;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+HMODULE ThisLibrary() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&CountDrags), &module);
+  return module;
+}
+
+bool InMoveLoop(DWORD ui_thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+// Lets go of the button, as the user would, whenever a loop runs and every
+// drag expected so far has reached the window; ended by its owner.
+class Releaser {
+ public:
+  explicit Releaser(HWND window)
+      : thread_([this, window, ui_thread = GetWindowThreadProcessId(window, nullptr)] {
+          while (!stop_) {
+            if (InMoveLoop(ui_thread) && drags_taken >= drags_expected_) {
+              PostMessageW(window, WM_LBUTTONUP, 0, 0);
+              // One release a loop: wait for this one to end.
+              while (!stop_ && InMoveLoop(ui_thread)) Sleep(1);
+            }
+            Sleep(1);
+          }
+        }) {}
+  ~Releaser() {
+    stop_ = true;
+    thread_.join();
+  }
+  Releaser(const Releaser&) = delete;
+  Releaser& operator=(const Releaser&) = delete;
+
+  // The loop runs until this many drags in all have reached the window.
+  void Expect(int drags) { drags_expected_ = drags; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> drags_expected_{0};
+  std::thread thread_;
+};
+
+struct Measured {
+  orvat::test::ProcessMemory memory;
+  DWORD handles = 0;
+};
+
+Measured Measure() {
+  Measured measured;
+  measured.memory = orvat::test::MeasureProcessMemory();
+  measured.handles = orvat::test::OpenHandleCount();
+  return measured;
+}
+
+// Runs `once` for a warm-up, then `count` times between two measurements.
+void Soak(const char* run, int count, const std::function<std::string()>& once) {
+  const ULONGLONG started = GetTickCount64();
   e2e::Report("REPLY %s %s", run, HexOf(once()).c_str());
   for (int i = 1; i < soak::kWarmUp; ++i) once();
-  const orvat::test::ProcessMemory before = orvat::test::MeasureProcessMemory();
-  for (int i = 0; i < soak::kCount; ++i) once();
-  const orvat::test::ProcessMemory after = orvat::test::MeasureProcessMemory();
-  e2e::Report("%s %d %zu %zu %zu %zu", run, soak::kCount, before.heap_busy_bytes,
-              after.heap_busy_bytes, before.committed_private_bytes,
-              after.committed_private_bytes);
+  const int loops_before = loops_entered;
+  const Measured before = Measure();
+  for (int i = 0; i < count; ++i) once();
+  const Measured after = Measure();
+  e2e::Report("%s %d %zu %zu %zu %zu %lu %lu %d", run, count, before.memory.heap_busy_bytes,
+              after.memory.heap_busy_bytes, before.memory.committed_private_bytes,
+              after.memory.committed_private_bytes, before.handles, after.handles,
+              loops_entered - loops_before);
+  e2e::Report("TOOK %s %llu ms", run, GetTickCount64() - started);
 }
 
 }  // namespace
@@ -42,17 +122,43 @@ void Soak(const char* run, const std::function<std::string()>& once) {
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
-  if (api == nullptr || api->control->frame_get_main_window() == nullptr) {
+  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
+  if (main_window == nullptr) {
     e2e::Report("MAIN_WINDOW 0");
     return e2e::CloseTheHost(*host);
   }
-  // The window stays hidden, so each drag's move loop ends at once.
+  // Shown, so that each drag's loop waits for the button.
+  e2e::SendPositionCommand(main_window, 100, 100, 400, 300, SWP_SHOWWINDOW);
+  const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountDrags, ThisLibrary(), ui_thread);
   const std::string drag = Call("dragAppWindow");
   const std::string unknown = Call("noSuchMethod");
-  Soak(soak::kChannelDrags, [&] { return orvat::app::Send(*host, kWindowChannel, drag).reply; });
-  Soak(soak::kTableDrags,
-       [&] { return std::to_string(api->drag->frame_drag_app_window()); });
-  Soak(soak::kChannelCalls,
+  {
+    Releaser releaser(main_window);
+    int expected = 0;
+    Soak(soak::kChannelDrags, soak::kDragCount, [&] {
+      releaser.Expect(expected += 1);
+      return orvat::app::Send(*host, kWindowChannel, drag).reply;
+    });
+    Soak(soak::kTableDrags, soak::kDragCount, [&] {
+      releaser.Expect(expected += 1);
+      return std::to_string(api->drag->frame_drag_app_window());
+    });
+    Soak(soak::kJoinedDrags, soak::kDragCount, [&] {
+      releaser.Expect(expected += 2);
+      std::string reply;
+      std::thread channel([&] { reply = orvat::app::Send(*host, kWindowChannel, drag).reply; });
+      // The table's drag comes once the window has taken the channel's and
+      // its loop runs, so that it joins that loop. The channel's drag
+      // reaching the window ends this wait.
+      while (!(InMoveLoop(ui_thread) && drags_taken >= expected - 1)) Sleep(1);
+      const FrameBool joined = api->drag->frame_drag_app_window();
+      channel.join();
+      return reply + std::to_string(joined);
+    });
+  }
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
+  Soak(soak::kChannelCalls, soak::kCallCount,
        [&] { return orvat::app::Send(*host, kWindowChannel, unknown).reply; });
   return e2e::CloseTheHost(*host);
 }
