@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "thrown_text.h"
+
 namespace flutter {
 
 struct BinaryMessengerImpl::InstalledHandler
@@ -54,7 +56,7 @@ void ForwardToHandler(FlutterDesktopMessengerRef, const FlutterDesktopMessage* m
     reply = ReplyThrough(running->connection, message->response_handle);
     running->handler(message->message, message->message_size, reply);
   } catch (...) {
-    std::cerr << "Exception in the message handler of channel " << running->channel
+    std::cerr << "The handler of channel " << running->channel << " threw " << ThrownText()
               << "; answered empty." << std::endl;
     if (reply) {
       reply(nullptr, 0);  // ignored if the handler answered before it threw
@@ -62,12 +64,19 @@ void ForwardToHandler(FlutterDesktopMessengerRef, const FlutterDesktopMessage* m
   }
 }
 
+// A reply the engine owes, with the channel its message went out on.
+struct PendingReply {
+  std::string channel;
+  BinaryReply reply;
+};
+
 void ForwardReply(const uint8_t* data, size_t size, void* user_data) noexcept {
-  std::unique_ptr<BinaryReply> reply(static_cast<BinaryReply*>(user_data));
+  std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(user_data));
   try {
-    (*reply)(data, size);
+    pending->reply(data, size);
   } catch (...) {
-    std::cerr << "Exception in a reply handler." << std::endl;
+    std::cerr << "The reply handler of a message sent on channel " << pending->channel << " threw "
+              << ThrownText() << "." << std::endl;
   }
 }
 
@@ -95,7 +104,7 @@ void BinaryMessengerImpl::Send(const std::string& channel, const uint8_t* messag
                                          nullptr);
     return;
   }
-  auto pending = std::make_unique<BinaryReply>(std::move(reply));
+  auto pending = std::make_unique<PendingReply>(PendingReply{channel, std::move(reply)});
   if (FlutterDesktopMessengerSendWithReply(messenger, channel.c_str(), message, message_size,
                                            ForwardReply, pending.get())) {
     pending.release();  // ForwardReply takes it back

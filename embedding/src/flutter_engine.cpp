@@ -34,6 +34,8 @@ FlutterEngine::~FlutterEngine() {
 FlutterDesktopPluginRegistrarRef FlutterEngine::GetRegistrarForPlugin(
     const std::string& plugin_name) {
   if (engine_ == nullptr) {
+    // The embedding's users know this line word for word, Run and all, though
+    // here the engine starts with its view controller and nothing is called Run.
     std::cerr << "Cannot get plugin registrar on an engine that isn't running; call Run first."
               << std::endl;
     return nullptr;

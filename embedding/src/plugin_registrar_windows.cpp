@@ -4,6 +4,8 @@
 #include <iostream>
 #include <utility>
 
+#include "thrown_text.h"
+
 namespace flutter {
 
 PluginRegistrarWindows::PluginRegistrarWindows(FlutterDesktopPluginRegistrarRef registrar)
@@ -82,7 +84,9 @@ bool PluginRegistrarWindows::OfferToDelegates(HWND hwnd, UINT message, WPARAM wP
     try {
       answer = (*delegate)(hwnd, message, wParam, lParam);
     } catch (...) {
-      std::cerr << "Exception in a top-level window procedure delegate." << std::endl;
+      std::cerr << "A top-level window procedure delegate threw " << ThrownText()
+                << " at message 0x" << std::hex << message << std::dec << "; passed on."
+                << std::endl;
     }
     if (answer) {
       *result = *answer;
@@ -133,7 +137,8 @@ void PluginRegistrarManager::OnRegistrarDestroyed(
   try {
     doomed.reset();
   } catch (...) {
-    std::cerr << "Exception while a plugin registrar was destroyed." << std::endl;
+    std::cerr << "Destroying a plugin registrar and its plugins threw " << ThrownText() << "."
+              << std::endl;
   }
 }
 

@@ -1,9 +1,10 @@
-#include "share/share_payload.h"
+#include "share/winrt/runtime_share_payload.h"
 
 #include <cstdio>
 #include <memory>
 #include <utility>
 
+#include "share/share_intake.h"
 #include "share/winrt/winrt_api.h"
 #include "share/winrt/winrt_share_platform.h"
 

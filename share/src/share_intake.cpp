@@ -1,9 +1,11 @@
-#include "share/share_payload.h"
+#include "share/share_intake.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include "share/share_payload.h"
 
 namespace orvat {
 

@@ -1,7 +1,7 @@
 #include "share/share_step.h"
 
 #include "share/package_identity.h"
-#include "share/share_payload.h"
+#include "share/winrt/runtime_share_payload.h"
 
 namespace orvat {
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -400,6 +402,77 @@ TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
   (void)controller->HandleTopLevelWindowProc(view, WM_USER, 0, 0);
   EXPECT_EQ(offered, (std::vector<std::string>{"ending"}));
   EXPECT_FALSE(watch.destroyed_while_running);
+}
+
+// What the wrapper calls on the app's and the window's behalf (a channel's
+// handler, a reply handler, a top-level delegate) may throw; the line then
+// names the callback and what it threw, and the wrapper carries on.
+TEST(WrapperFailureLines, ACallbackThatThrowsIsNamedWithWhatItThrew) {
+  using Throw = std::function<void()>;
+  const struct {
+    const char* name;
+    Throw throw_it;
+    std::string text;
+  } throwers[] = {
+      {"standard", [] { throw std::runtime_error("disk full"); }, "std::exception \"disk full\""},
+      {"other", [] { throw 42; }, "an exception that is not a std::exception"},
+  };
+  // Each runs a callback that calls `throw_it` and returns what the wrapper
+  // wrote to standard error meanwhile.
+  const struct {
+    const char* name;
+    std::function<std::string(const Throw&)> run;
+    std::string before, after;
+  } places[] = {
+      {"channel handler",
+       [](const Throw& throw_it) {
+         SenderRun run({{kMethodsChannel, Call("x")}});
+         run.controller().engine()->messenger()->SetMessageHandler(
+             kMethodsChannel, [&](const uint8_t*, size_t, BinaryReply) { throw_it(); });
+         CerrCapture errors;
+         EXPECT_EQ(run.Run(), (std::vector<std::string>{""})) << "answered empty";
+         return errors.text();
+       },
+       "The handler of channel test/methods threw ", "; answered empty.\n"},
+      {"reply handler",
+       [](const Throw& throw_it) {
+         SenderRun run({});
+         // The app never answers; the engine's end answers it empty.
+         run.controller().engine()->messenger()->Send("test/unanswered", nullptr, 0,
+                                                      [&](const uint8_t*, size_t) { throw_it(); });
+         run.Run();
+         CerrCapture errors;
+         run.Stop();
+         return errors.text();
+       },
+       "The reply handler of a message sent on channel test/unanswered threw ", ".\n"},
+      {"top-level delegate",
+       [](const Throw& throw_it) {
+         SenderRun run({});
+         PluginRegistrarWindows* registrar = PluginRegistrarManager::GetInstance()->GetRegistrar(
+             run.controller().engine()->GetRegistrarForPlugin("ThrowingPlugin"));
+         registrar->RegisterTopLevelWindowProcDelegate(
+             [&](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> {
+               throw_it();
+               return 1;
+             });
+         registrar->RegisterTopLevelWindowProcDelegate(
+             [](HWND, UINT, WPARAM, LPARAM) -> std::optional<LRESULT> { return 22; });
+         CerrCapture errors;
+         EXPECT_EQ(run.controller().HandleTopLevelWindowProc(
+                       run.controller().view()->GetNativeWindow(), WM_USER + 5, 0, 0),
+                   std::optional<LRESULT>(22))
+             << "passed on to the next delegate";
+         return errors.text();
+       },
+       "A top-level window procedure delegate threw ", " at message 0x405; passed on.\n"},
+  };
+  for (const auto& place : places) {
+    for (const auto& thrower : throwers) {
+      SCOPED_TRACE(std::string(place.name) + ", " + thrower.name);
+      EXPECT_EQ(place.run(thrower.throw_it), place.before + thrower.text + place.after);
+    }
+  }
 }
 
 TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {

@@ -104,30 +104,11 @@ TEST(FrameApi, StartedWithDpiApiBeforeTheEntryPoint) {
   EXPECT_EQ(DefaultDpiForWindow(nullptr), 96u);
 }
 
-TEST(FrameApi, SettersStoreValuesUnchangedFromAnyThread) {
+// Nothing reads these two: they are kept as given, for the Flutter side.
+// What the size limits do is the window's answer (frame_limits_test.cpp).
+TEST(FrameApi, ShowPermissionAndInsetAreKeptUnchangedFromAnyThread) {
   RawFrameApi api;
   ReadFrameApiByOffsets(FindExportedEntry()(), &api);
-  struct Case {
-    const char* what;
-    int32_t min_width, min_height, max_width, max_height;
-  };
-  const Case cases[] = {
-      {"one component zero", 800, 0, 0, 600},
-      {"negative", -5, -6, -7, -8},
-      {"ordinary", 400, 300, 1600, 1200},
-      {"cleared", 0, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    OnAnotherThread([&] {
-      api.set_min_size(c.min_width, c.min_height);
-      api.set_max_size(c.max_width, c.max_height);
-    });
-    EXPECT_EQ(frameState.minWidth.load(), c.min_width) << c.what;
-    EXPECT_EQ(frameState.minHeight.load(), c.min_height) << c.what;
-    EXPECT_EQ(frameState.maxWidth.load(), c.max_width) << c.what;
-    EXPECT_EQ(frameState.maxHeight.load(), c.max_height) << c.what;
-  }
-
   const FrameBool permissions[] = {1, 0, 0xFF};
   for (FrameBool permitted : permissions) {
     OnAnotherThread([&] { api.set_show_permitted(permitted); });

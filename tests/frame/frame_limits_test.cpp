@@ -1,12 +1,15 @@
-// The Flutter side's size limits at the window's DPI. The same program runs
+// The Flutter side's size limits at the window's DPI, set directly and
+// through the exported table. The same program runs
 // at 96, 98, 120 and 144 DPI; each run names the DPI it expects.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <thread>
 
 #include "expected_settings.h"
+#include "frame/frame_api.h"
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "test_windows.h"
@@ -128,6 +131,57 @@ TEST_F(FrameLimitsTest, WithoutTheDpiFunctionLimitsAreUnscaled) {
   const MINMAXINFO info = Ask();
   ExpectPoint(info.ptMinTrackSize, 400, 300, "minimum at 96");
   ExpectPoint(info.ptMaxTrackSize, 480, 480, "maximum at 96");
+}
+
+// The Flutter side stores the limits through the exported table, from a
+// thread of its own; the window answers with them at its next ask. The show
+// permission and the inset are only kept: the window hears nothing of them.
+TEST_F(FrameLimitsTest, TableSettersFromAnotherThreadShowInTheNextAnswer) {
+  const auto entry = reinterpret_cast<FrameApiEntryFn>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(nullptr), FRAME_API_EXPORT_NAME)));
+  ASSERT_NE(entry, nullptr);
+  const FrameControlTable& table = *entry()->control;
+  const auto on_another_thread = [](auto work) { std::thread(work).join(); };
+
+  const LONG dpi = static_cast<LONG>(ExpectedDpi());
+  const POINT untouched = {kUntouched, kUntouched};
+  const POINT ordinary_maximum = {limits_->maximum, limits_->maximum};
+  const struct {
+    const char* what;
+    int32_t min_width, min_height, max_width, max_height;
+    POINT minimum, maximum;
+  } cases[] = {
+      {"one component zero", 800, 0, 0, 600, untouched, untouched},
+      {"negative", -96, -192, -96, -192, {-dpi, -2 * dpi}, {-dpi, -2 * dpi}},
+      {"ordinary", 400, 300, 480, 480, limits_->minimum, ordinary_maximum},
+      {"cleared", 0, 0, 0, 0, untouched, untouched},
+  };
+  for (const auto& c : cases) {
+    on_another_thread([&] {
+      table.frame_set_min_size(c.min_width, c.min_height);
+      table.frame_set_max_size(c.max_width, c.max_height);
+    });
+    const MINMAXINFO info = Ask();
+    ExpectPoint(info.ptMinTrackSize, c.minimum.x, c.minimum.y, c.what);
+    ExpectPoint(info.ptMaxTrackSize, c.maximum.x, c.maximum.y, c.what);
+  }
+
+  on_another_thread([&] {
+    table.frame_set_min_size(400, 300);
+    table.frame_set_max_size(480, 480);
+  });
+  Recorder().Flush();
+  for (FrameBool permitted : {FrameBool{1}, FrameBool{0}, FrameBool{0xFF}}) {
+    on_another_thread([&] { table.frame_set_show_permitted(permitted); });
+  }
+  for (int32_t inset : {-7, 0, 12}) {
+    on_another_thread([&] { table.frame_set_maximized_inset(inset); });
+  }
+  EXPECT_TRUE(SequenceIsExactly({Seen::kMainProc}, {}, {}));
+  EXPECT_FALSE(IsWindowVisible(main_window_)) << "showing is the Flutter side's own call";
+  const MINMAXINFO info = Ask();
+  ExpectPoint(info.ptMinTrackSize, limits_->minimum.x, limits_->minimum.y, "after the others");
+  ExpectPoint(info.ptMaxTrackSize, limits_->maximum, limits_->maximum, "after the others");
 }
 
 TEST_F(FrameLimitsTest, MinimumHoldsWhenTheWindowIsCreated) {

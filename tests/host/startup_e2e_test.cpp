@@ -85,7 +85,8 @@ const ArgumentCase kArgumentCases[] = {
     {"empty quoted argument", L"\"\" x", {"", "x"}},
 };
 
-TEST(Startup, CommandLineReachesTheAppAsUtf8EntryArguments) {
+// Every start also has the main window's class carry the executable's icon.
+TEST(Startup, CommandLineReachesTheAppAsUtf8EntryArgumentsInAWindowWithTheIcon) {
   for (const ArgumentCase& c : kArgumentCases) {
     SCOPED_TRACE(c.name);
     const ProcessOutcome outcome = RunProcess(Testbed(L"host_args"), c.command_line_tail);
@@ -101,17 +102,10 @@ TEST(Startup, CommandLineReachesTheAppAsUtf8EntryArguments) {
       EXPECT_EQ(HexOf(seen[i]), HexOf(c.expected[i])) << "argument " << i;
     }
     EXPECT_EQ(PropertiesSeenByApp(outcome.out), ExpectedProperties(c.expected));
+    EXPECT_NE(outcome.out.find("CLASS-ICON ok\n"), std::string::npos) << outcome.out;
     // Without package identity there is never a share step.
     EXPECT_EQ(outcome.out.find("share:"), std::string::npos) << outcome.out;
   }
-}
-
-TEST(Startup, MainWindowClassCarriesTheExecutablesIcon) {
-  const ProcessOutcome outcome = RunProcess(Testbed(L"host_args"), L"");
-  ASSERT_TRUE(outcome.started);
-  ASSERT_FALSE(outcome.timed_out);
-  EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
-  EXPECT_NE(outcome.out.find("CLASS-ICON ok\n"), std::string::npos) << outcome.out;
 }
 
 TEST(Startup, MissingAppFailsWithExitCodeOneAndTheWrappersLine) {

@@ -244,27 +244,34 @@ TEST(Win32Window, DpiChangeAppliesTheSuggestedRectangle) {
   EXPECT_EQ(now.bottom - now.top, 300);
 }
 
+// Each theme the harness can give a run: the value it leaves in the registry,
+// and the dark-mode values the window is then given (none: left alone).
+struct ThemeRow {
+  const char* theme;
+  std::optional<uint32_t> apps_use_light_theme;
+  std::vector<BOOL> dark_mode;
+};
+const ThemeRow kThemeRows[] = {
+    {"light", 1u, {FALSE}},
+    {"dark", 0u, {TRUE}},
+    {"unset", std::nullopt, {}},
+};
+
 TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
-  const std::string expected_theme = ExpectedTheme();
-  const std::optional<uint32_t> value = ReadAppsUseLightTheme();
+  const std::string theme = ExpectedTheme();
+  const ThemeRow* row = nullptr;
+  for (const ThemeRow& candidate : kThemeRows) {
+    if (theme == candidate.theme) row = &candidate;
+  }
+  ASSERT_NE(row, nullptr) << "no expected values for the theme " << theme;
+  EXPECT_EQ(ReadAppsUseLightTheme(), row->apps_use_light_theme);
+
   TestWindow window;
   ASSERT_TRUE(window.Open(L"theme", {10, 10}, {200, 200}));
   RecordedAttributeCalls().clear();
   ApplySystemTheme(window.window_handle(), RecordAttribute);
-  const std::vector<AttributeCall>& calls = RecordedAttributeCalls();
-
-  if (expected_theme == "unset") {
-    EXPECT_FALSE(value.has_value());
-    EXPECT_TRUE(calls.empty()) << "a missing value leaves the window alone";
-  } else {
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(*value, expected_theme == "dark" ? 0u : 1u);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].window, window.window_handle());
-    EXPECT_EQ(calls[0].attribute, kUseImmersiveDarkMode);
-    EXPECT_EQ(calls[0].value, expected_theme == "dark" ? TRUE : FALSE);
-    EXPECT_EQ(calls[0].size, sizeof(BOOL));
-  }
+  EXPECT_EQ(RecordedAttributeCalls().size(), row->dark_mode.size()) << "no other window touched";
+  EXPECT_EQ(TakeDarkModeCalls(window.window_handle()), row->dark_mode);
   // The real call, as the window makes it on a colour change, is harmless.
   EXPECT_EQ(SendMessageW(window.window_handle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0), 0);
 }

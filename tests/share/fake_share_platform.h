@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "share/share_payload.h"
+#include "share/share_intake.h"
 #include "share/share_platform.h"
 
 namespace orvat {

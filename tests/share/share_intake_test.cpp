@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_share_platform.h"
-#include "share/share_payload.h"
+#include "share/share_intake.h"
 
 namespace orvat {
 

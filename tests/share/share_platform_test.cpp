@@ -2,6 +2,7 @@
 // as under Wine: a normal launch, and no crash on the way.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,8 @@
 
 #include "base/owned_handles.h"
 #include "share/package_identity.h"
-#include "share/share_payload.h"
 #include "share/share_step.h"
+#include "share/winrt/runtime_share_payload.h"
 #include "stream_capture.h"
 
 namespace orvat {
@@ -40,37 +41,57 @@ TEST_F(PlatformShareQueries, NoShareClassesOrNoActivationGiveTheEmptyString) {
   EXPECT_EQ(StartupShareQueries().read_payload(), L"");
 }
 
-struct QueryCase {
-  const char* name;
-  long result;
-  bool packaged;
+// A package identity query that behaves as kernel32's does: with no package
+// it answers so; otherwise it needs room for the name and its terminating
+// null, answers ERROR_INSUFFICIENT_BUFFER with the length it needs when
+// there is too little, and writes the name when there is enough.
+struct FakePackage {
+  bool packaged = true;
+  std::wstring full_name;
+  long other_error = ERROR_SUCCESS;  // any other failure, in place of the answer
 };
-
-unsigned int g_length_given = 0;
-bool g_buffer_given = false;
-long g_result = 0;
+FakePackage g_package;
 
 long __stdcall FakeQuery(unsigned int* length, wchar_t* full_name) {
-  g_length_given = *length;
-  g_buffer_given = full_name != nullptr;
-  return g_result;
+  if (g_package.other_error != ERROR_SUCCESS) return g_package.other_error;
+  if (!g_package.packaged) return APPMODEL_ERROR_NO_PACKAGE;
+  const unsigned int needed = static_cast<unsigned int>(g_package.full_name.size()) + 1;
+  if (*length < needed || full_name == nullptr) {
+    *length = needed;
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
+  std::copy(g_package.full_name.begin(), g_package.full_name.end(), full_name);
+  full_name[needed - 1] = L'\0';
+  *length = needed;
+  return ERROR_SUCCESS;
 }
 
-TEST(PackageIdentity, OnlyASuccessfulQueryMeansPackaged) {
-  const QueryCase cases[] = {
-      {"has a package", ERROR_SUCCESS, true},
-      {"no package", APPMODEL_ERROR_NO_PACKAGE, false},
-      {"buffer too small", ERROR_INSUFFICIENT_BUFFER, false},
-      {"any other error", ERROR_INVALID_PARAMETER, false},
+TEST(PackageIdentity, APackageOfAnyNameIsPackagedAndEveryFailureIsNot) {
+  // The longest full name a package can have: 127 units.
+  const std::wstring prefix = L"Orvat.Desktop_";
+  const std::wstring suffix = L"_1.0.0.0_x64__abcdefghjkmnp";
+  const std::wstring longest =
+      prefix + std::wstring(127 - prefix.size() - suffix.size(), L'x') + suffix;
+  ASSERT_EQ(longest.size(), 127u);
+  const struct {
+    const char* name;
+    FakePackage package;
+    bool packaged;
+  } cases[] = {
+      {"short name", {true, L"Orvat.Desktop_1.0.0.0_x64__standin"}, true},
+      {"longest name", {true, longest}, true},
+      {"no package", {false, L""}, false},
+      {"buffer too small anyway",
+       {true, L"Orvat.Desktop_1.0.0.0_x64__standin", ERROR_INSUFFICIENT_BUFFER},
+       false},
+      {"any other error",
+       {true, L"Orvat.Desktop_1.0.0.0_x64__standin", ERROR_INVALID_PARAMETER},
+       false},
   };
-  for (const QueryCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g_result = c.result;
-    g_length_given = 0;
-    g_buffer_given = false;
+    g_package = c.package;
     EXPECT_EQ(IsPackagedWith(&FakeQuery), c.packaged);
-    EXPECT_EQ(g_length_given, 1024u);
-    EXPECT_TRUE(g_buffer_given);
   }
   EXPECT_FALSE(IsPackagedWith(nullptr)) << "a Windows without the query";
 }

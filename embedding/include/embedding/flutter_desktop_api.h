@@ -27,7 +27,8 @@ typedef struct FlutterDesktopMessenger* FlutterDesktopMessengerRef;
 typedef struct FlutterDesktopTextureRegistrar* FlutterDesktopTextureRegistrarRef;
 typedef struct FlutterDesktopMessageResponseHandle FlutterDesktopMessageResponseHandle;
 
-// What the engine is started on. Field order is part of the binary interface.
+// What the engine is started on. Field order is part of the binary interface:
+// the engine reads the record by the offsets checked below.
 typedef struct {
   const wchar_t* assets_path;       // e.g. data\flutter_assets, may be relative
   const wchar_t* icu_data_path;     // e.g. data\icudtl.dat
@@ -48,6 +49,31 @@ typedef struct {
   // Pass to FlutterDesktopMessengerSendResponse exactly once.
   const FlutterDesktopMessageResponseHandle* response_handle;
 } FlutterDesktopMessage;
+
+// The embedding is built for x86-64 Windows. The engine was compiled with
+// these offsets and widths, so a field moved, added or widened here would
+// have it read the wrong bytes; padding would hide a widened field from the
+// offsets alone, hence the widths.
+#define FLUTTER_DESKTOP_FIELD_AT(record, field, offset, width)                           \
+  static_assert(offsetof(record, field) == (offset) && sizeof(record::field) == (width), \
+                #record "::" #field ": " #width " bytes at " #offset)
+static_assert(sizeof(void*) == 8, "the engine's records are laid out for x86-64");
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, assets_path, 0, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, icu_data_path, 8, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, aot_library_path, 16, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, dart_entrypoint, 24, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, dart_entrypoint_argc, 32, 4);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, dart_entrypoint_argv, 40, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, gpu_preference, 48, 4);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopEngineProperties, ui_thread_policy, 52, 4);
+static_assert(sizeof(FlutterDesktopEngineProperties) == 56, "FlutterDesktopEngineProperties is 56");
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopMessage, struct_size, 0, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopMessage, channel, 8, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopMessage, message, 16, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopMessage, message_size, 24, 8);
+FLUTTER_DESKTOP_FIELD_AT(FlutterDesktopMessage, response_handle, 32, 8);
+static_assert(sizeof(FlutterDesktopMessage) == 40, "FlutterDesktopMessage is 40");
+#undef FLUTTER_DESKTOP_FIELD_AT
 
 typedef void (*FlutterDesktopMessageCallback)(FlutterDesktopMessengerRef messenger,
                                               const FlutterDesktopMessage* message,

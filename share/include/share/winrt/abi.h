@@ -2,11 +2,46 @@
 // binary level: slots in vtable order, default-interface pointers for runtime
 // classes, one-byte booleans. Unused slots are placeholders that keep the
 // later ones in place; they are never called.
+//
+// Each interface is written once, as a list of its slots with their numbers.
+// The list declares the interface's methods, and lays out a record of one
+// pointer per slot whose offsets the compiler checks against those numbers:
+// a slot left out, added or moved fails the build instead of calling the
+// wrong method on Windows. The methods' order is their vtable order, as in
+// every C++ ABI on Windows for single inheritance without overloads (these
+// interfaces have none). x86-64 only: every slot is eight bytes.
 #ifndef ORVAT_SHARE_WINRT_ABI_H_
 #define ORVAT_SHARE_WINRT_ABI_H_
 
 #include <windows.h>
 #include <inspectable.h>
+
+#include <cstddef>
+#include <type_traits>
+
+// A slot of an interface's list: its number, the method's name, its parameters.
+#define ORVAT_WINRT_METHOD(slot, name, parameters) \
+  virtual HRESULT STDMETHODCALLTYPE name parameters = 0;
+#define ORVAT_WINRT_SLOT_FIELD(slot, name, parameters) void* name;
+#define ORVAT_WINRT_SLOT_CHECK(slot, name, parameters) \
+  static_assert(offsetof(Slots, name) == (slot) * sizeof(void*), #name " belongs in slot " #slot);
+
+// Checks `interface_type` against its slot list; `inherited` is the number of
+// slots before its own (3 for a delegate, which derives from IUnknown; 6 for
+// every other interface, which derives from IInspectable).
+#define ORVAT_WINRT_CHECK_LAYOUT(layout_name, interface_type, slot_list, inherited) \
+  namespace layout_name {                                                           \
+  struct Slots {                                                                    \
+    void* inherited_slots[inherited];                                               \
+    slot_list(ORVAT_WINRT_SLOT_FIELD)                                               \
+  };                                                                                \
+  static_assert(sizeof(interface_type) == sizeof(void*),                            \
+                #interface_type " holds its vtable pointer and nothing else");      \
+  static_assert(std::is_base_of<IInspectable, interface_type>::value ==             \
+                    ((inherited) == kInspectableSlots),                             \
+                #interface_type " derives from the base its slots start after");    \
+  slot_list(ORVAT_WINRT_SLOT_CHECK)                                                 \
+  }
 
 namespace orvat {
 
@@ -26,127 +61,193 @@ enum : AsyncStatus {
   kAsyncError = 3,
 };
 
+constexpr int kUnknownSlots = 3;      // QueryInterface, AddRef, Release
+constexpr int kInspectableSlots = 6;  // then GetIids, GetRuntimeClassName, GetTrustLevel
+
+static_assert(sizeof(void*) == 8, "the slots and handles below are laid out for x86-64");
+static_assert(sizeof(Boolean) == 1, "the runtime's boolean is one byte, not a BOOL");
+static_assert(sizeof(ActivationKind) == 4 && sizeof(AsyncStatus) == 4,
+              "the runtime's enumerations are 32-bit");
+static_assert(sizeof(HSTRING) == 8, "a string crosses as a pointer-sized handle");
+static_assert(sizeof(HRESULT) == 4, "every method answers a 32-bit HRESULT");
+static_assert(sizeof(IID) == 16 && offsetof(IID, Data2) == 4 && offsetof(IID, Data3) == 6 &&
+                  offsetof(IID, Data4) == 8,
+              "an interface identifier is 16 bytes: 32, 16, 16 bits and eight bytes");
+
+// The slot lists keep one slot a line.
+// clang-format off
+
 // Windows.Foundation.IAsyncInfo
+#define ORVAT_WINRT_IASYNCINFO_SLOTS(SLOT)      \
+  SLOT(6, get_Id, (UINT32* id))                 \
+  SLOT(7, get_Status, (AsyncStatus* status))    \
+  SLOT(8, get_ErrorCode, (HRESULT* error_code)) \
+  SLOT(9, Cancel, ())                           \
+  SLOT(10, Close, ())
 struct IAsyncInfo : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE get_Id(UINT32* id) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Status(AsyncStatus* status) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_ErrorCode(HRESULT* error_code) = 0;
-  virtual HRESULT STDMETHODCALLTYPE Cancel() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Close() = 0;
+  ORVAT_WINRT_IASYNCINFO_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(async_info_layout, IAsyncInfo, ORVAT_WINRT_IASYNCINFO_SLOTS,
+                         kInspectableSlots)
 
 template <typename Result>
 struct IAsyncOperation;
 
 // Windows.Foundation.AsyncOperationCompletedHandler<T>: a delegate, so it
 // derives from IUnknown and Invoke is slot 3.
+#define ORVAT_WINRT_COMPLETED_HANDLER_SLOTS(SLOT) \
+  SLOT(3, Invoke, (IAsyncOperation<Result>* operation, AsyncStatus status))
 template <typename Result>
 struct IAsyncOperationCompletedHandler : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(IAsyncOperation<Result>* operation,
-                                           AsyncStatus status) = 0;
+  ORVAT_WINRT_COMPLETED_HANDLER_SLOTS(ORVAT_WINRT_METHOD)
 };
 
 // Windows.Foundation.IAsyncOperation<T>; Result is the type at the binary
 // level (HSTRING, or an interface pointer).
+#define ORVAT_WINRT_IASYNCOPERATION_SLOTS(SLOT)                               \
+  SLOT(6, put_Completed, (IAsyncOperationCompletedHandler<Result>* handler))  \
+  SLOT(7, get_Completed, (IAsyncOperationCompletedHandler<Result>** handler)) \
+  SLOT(8, GetResults, (Result* results))
 template <typename Result>
 struct IAsyncOperation : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE
-  put_Completed(IAsyncOperationCompletedHandler<Result>* handler) = 0;
-  virtual HRESULT STDMETHODCALLTYPE
-  get_Completed(IAsyncOperationCompletedHandler<Result>** handler) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetResults(Result* results) = 0;
+  ORVAT_WINRT_IASYNCOPERATION_SLOTS(ORVAT_WINRT_METHOD)
 };
 
 // Windows.Foundation.Collections.IVectorView<T>
+#define ORVAT_WINRT_IVECTORVIEW_SLOTS(SLOT)                    \
+  SLOT(6, GetAt, (UINT32 index, Item* item))                   \
+  SLOT(7, get_Size, (UINT32* size))                            \
+  SLOT(8, IndexOf, (Item item, UINT32* index, Boolean* found)) \
+  SLOT(9, GetMany, (UINT32 start, UINT32 capacity, Item* items, UINT32* actual))
 template <typename Item>
 struct IVectorView : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE GetAt(UINT32 index, Item* item) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Size(UINT32* size) = 0;
-  virtual HRESULT STDMETHODCALLTYPE IndexOf(Item item, UINT32* index, Boolean* found) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetMany(UINT32 start, UINT32 capacity, Item* items,
-                                            UINT32* actual) = 0;
+  ORVAT_WINRT_IVECTORVIEW_SLOTS(ORVAT_WINRT_METHOD)
 };
 
 // Windows.Foundation.IStringable
+#define ORVAT_WINRT_ISTRINGABLE_SLOTS(SLOT) SLOT(6, ToString, (HSTRING* value))
 struct IStringable : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE ToString(HSTRING* value) = 0;
+  ORVAT_WINRT_ISTRINGABLE_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(stringable_layout, IStringable, ORVAT_WINRT_ISTRINGABLE_SLOTS,
+                         kInspectableSlots)
 
 // Windows.Foundation.IUriRuntimeClass, the default interface of Uri. Only its
 // identity matters here: its string form is read through IStringable.
 struct IUriRuntimeClass : IInspectable {};
+static_assert(sizeof(IUriRuntimeClass) == sizeof(void*), "IUriRuntimeClass is only an identity");
 
 // Windows.Storage.IStorageItem
+#define ORVAT_WINRT_ISTORAGEITEM_SLOTS(SLOT)                            \
+  SLOT(6, RenameAsyncOverloadDefaultOptions, (HSTRING, IInspectable**)) \
+  SLOT(7, RenameAsync, (HSTRING, INT32, IInspectable**))                \
+  SLOT(8, DeleteAsyncOverloadDefaultOptions, (IInspectable**))          \
+  SLOT(9, DeleteAsync, (INT32, IInspectable**))                         \
+  SLOT(10, GetBasicPropertiesAsync, (IInspectable**))                   \
+  SLOT(11, get_Name, (HSTRING* value))                                  \
+  SLOT(12, get_Path, (HSTRING* value))                                  \
+  SLOT(13, get_Attributes, (UINT32* value))                             \
+  SLOT(14, get_DateCreated, (INT64* value))                             \
+  SLOT(15, IsOfType, (UINT32 type, Boolean* value))
 struct IStorageItem : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE RenameAsyncOverloadDefaultOptions(HSTRING, IInspectable**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE RenameAsync(HSTRING, INT32, IInspectable**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DeleteAsyncOverloadDefaultOptions(IInspectable**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DeleteAsync(INT32, IInspectable**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetBasicPropertiesAsync(IInspectable**) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Name(HSTRING* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Path(HSTRING* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Attributes(UINT32* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_DateCreated(INT64* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE IsOfType(UINT32 type, Boolean* value) = 0;
+  ORVAT_WINRT_ISTORAGEITEM_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(storage_item_layout, IStorageItem, ORVAT_WINRT_ISTORAGEITEM_SLOTS,
+                         kInspectableSlots)
 
 using IStorageItemVectorView = IVectorView<IStorageItem*>;
 using TextOperation = IAsyncOperation<HSTRING>;
 using UriOperation = IAsyncOperation<IUriRuntimeClass*>;
 using StorageItemsOperation = IAsyncOperation<IStorageItemVectorView*>;
 
+// The generic interfaces, in each instance the intake uses.
+#define ORVAT_WINRT_CHECK_ASYNC_LAYOUT(layout_name, Result)                                \
+  ORVAT_WINRT_CHECK_LAYOUT(layout_name##_operation, IAsyncOperation<Result>,               \
+                           ORVAT_WINRT_IASYNCOPERATION_SLOTS, kInspectableSlots)           \
+  ORVAT_WINRT_CHECK_LAYOUT(layout_name##_handler, IAsyncOperationCompletedHandler<Result>, \
+                           ORVAT_WINRT_COMPLETED_HANDLER_SLOTS, kUnknownSlots)
+ORVAT_WINRT_CHECK_ASYNC_LAYOUT(text_layout, HSTRING)
+ORVAT_WINRT_CHECK_ASYNC_LAYOUT(uri_layout, IUriRuntimeClass*)
+ORVAT_WINRT_CHECK_ASYNC_LAYOUT(storage_items_layout, IStorageItemVectorView*)
+ORVAT_WINRT_CHECK_LAYOUT(storage_item_vector_layout, IStorageItemVectorView,
+                         ORVAT_WINRT_IVECTORVIEW_SLOTS, kInspectableSlots)
+
 // Windows.ApplicationModel.DataTransfer.IDataPackageView
+#define ORVAT_WINRT_IDATAPACKAGEVIEW_SLOTS(SLOT)                               \
+  SLOT(6, get_Properties, (IInspectable** value))                              \
+  SLOT(7, get_RequestedOperation, (UINT32* value))                             \
+  SLOT(8, ReportOperationCompleted, (UINT32 value))                            \
+  SLOT(9, get_AvailableFormats, (IInspectable** format_ids))                   \
+  SLOT(10, Contains, (HSTRING format_id, Boolean* value))                      \
+  SLOT(11, GetDataAsync, (HSTRING format_id, IInspectable** operation))        \
+  SLOT(12, GetTextAsync, (TextOperation** operation))                          \
+  SLOT(13, GetCustomTextAsync, (HSTRING format_id, TextOperation** operation)) \
+  SLOT(14, GetUriAsync, (UriOperation** operation))                            \
+  SLOT(15, GetHtmlFormatAsync, (TextOperation** operation))                    \
+  SLOT(16, GetResourceMapAsync, (IInspectable** operation))                    \
+  SLOT(17, GetRtfAsync, (TextOperation** operation))                           \
+  SLOT(18, GetBitmapAsync, (IInspectable** operation))                         \
+  SLOT(19, GetStorageItemsAsync, (StorageItemsOperation** operation))
 struct IDataPackageView : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE get_Properties(IInspectable** value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_RequestedOperation(UINT32* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE ReportOperationCompleted(UINT32 value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_AvailableFormats(IInspectable** format_ids) = 0;
-  virtual HRESULT STDMETHODCALLTYPE Contains(HSTRING format_id, Boolean* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetDataAsync(HSTRING format_id, IInspectable** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetTextAsync(TextOperation** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetCustomTextAsync(HSTRING format_id,
-                                                       TextOperation** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetUriAsync(UriOperation** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetHtmlFormatAsync(TextOperation** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetResourceMapAsync(IInspectable** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetRtfAsync(TextOperation** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetBitmapAsync(IInspectable** operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetStorageItemsAsync(StorageItemsOperation** operation) = 0;
+  ORVAT_WINRT_IDATAPACKAGEVIEW_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(data_package_view_layout, IDataPackageView,
+                         ORVAT_WINRT_IDATAPACKAGEVIEW_SLOTS, kInspectableSlots)
 
 // Windows.ApplicationModel.DataTransfer.ShareTarget.IShareOperation; only the
 // first slot is used, and none of the report methods is ever called.
+#define ORVAT_WINRT_ISHAREOPERATION_SLOTS(SLOT) SLOT(6, get_Data, (IDataPackageView** value))
 struct IShareOperation : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE get_Data(IDataPackageView** value) = 0;
+  ORVAT_WINRT_ISHAREOPERATION_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(share_operation_layout, IShareOperation,
+                         ORVAT_WINRT_ISHAREOPERATION_SLOTS, kInspectableSlots)
 
 // Windows.ApplicationModel.Activation.IShareTargetActivatedEventArgs
+#define ORVAT_WINRT_ISHARETARGETACTIVATEDEVENTARGS_SLOTS(SLOT) \
+  SLOT(6, get_ShareOperation, (IShareOperation** value))
 struct IShareTargetActivatedEventArgs : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE get_ShareOperation(IShareOperation** value) = 0;
+  ORVAT_WINRT_ISHARETARGETACTIVATEDEVENTARGS_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(share_target_arguments_layout, IShareTargetActivatedEventArgs,
+                         ORVAT_WINRT_ISHARETARGETACTIVATEDEVENTARGS_SLOTS, kInspectableSlots)
 
 // Windows.ApplicationModel.Activation.IActivatedEventArgs
+#define ORVAT_WINRT_IACTIVATEDEVENTARGS_SLOTS(SLOT)   \
+  SLOT(6, get_Kind, (ActivationKind* value))          \
+  SLOT(7, get_PreviousExecutionState, (INT32* value)) \
+  SLOT(8, get_SplashScreen, (IInspectable** value))
 struct IActivatedEventArgs : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE get_Kind(ActivationKind* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_PreviousExecutionState(INT32* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_SplashScreen(IInspectable** value) = 0;
+  ORVAT_WINRT_IACTIVATEDEVENTARGS_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(activated_arguments_layout, IActivatedEventArgs,
+                         ORVAT_WINRT_IACTIVATEDEVENTARGS_SLOTS, kInspectableSlots)
 
 // Windows.ApplicationModel.IAppInstanceStatics
+#define ORVAT_WINRT_IAPPINSTANCESTATICS_SLOTS(SLOT)        \
+  SLOT(6, get_RecommendedInstance, (IInspectable** value)) \
+  SLOT(7, GetActivatedEventArgs, (IActivatedEventArgs** result))
 struct IAppInstanceStatics : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE get_RecommendedInstance(IInspectable** value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetActivatedEventArgs(IActivatedEventArgs** result) = 0;
+  ORVAT_WINRT_IAPPINSTANCESTATICS_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(app_instance_statics_layout, IAppInstanceStatics,
+                         ORVAT_WINRT_IAPPINSTANCESTATICS_SLOTS, kInspectableSlots)
 
 // Windows.ApplicationModel.DataTransfer.IStandardDataFormatsStatics
+#define ORVAT_WINRT_ISTANDARDDATAFORMATSSTATICS_SLOTS(SLOT) \
+  SLOT(6, get_Text, (HSTRING* value))                       \
+  SLOT(7, get_Uri, (HSTRING* value))                        \
+  SLOT(8, get_Html, (HSTRING* value))                       \
+  SLOT(9, get_Rtf, (HSTRING* value))                        \
+  SLOT(10, get_Bitmap, (HSTRING* value))                    \
+  SLOT(11, get_StorageItems, (HSTRING* value))
 struct IStandardDataFormatsStatics : IInspectable {
-  virtual HRESULT STDMETHODCALLTYPE get_Text(HSTRING* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Uri(HSTRING* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Html(HSTRING* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Rtf(HSTRING* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Bitmap(HSTRING* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_StorageItems(HSTRING* value) = 0;
+  ORVAT_WINRT_ISTANDARDDATAFORMATSSTATICS_SLOTS(ORVAT_WINRT_METHOD)
 };
+ORVAT_WINRT_CHECK_LAYOUT(standard_data_formats_layout, IStandardDataFormatsStatics,
+                         ORVAT_WINRT_ISTANDARDDATAFORMATSSTATICS_SLOTS, kInspectableSlots)
+
+// clang-format on
 
 // Interface identifiers; the ones of generic instances are derived from the
 // generic's identifier and its argument, as the runtime does.
