@@ -23,6 +23,7 @@
 // test can tell how long the close took.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -63,12 +64,6 @@ std::string DragCall(const char* tag) {
   return std::string(call.begin(), call.end());
 }
 
-bool InMoveLoop(DWORD ui_thread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
-}
-
 const char* SendStatusName(int32_t status) {
   switch (status) {
     case ORVAT_SEND_REPLIED:
@@ -78,20 +73,6 @@ const char* SendStatusName(int32_t status) {
     default:
       return "failed";
   }
-}
-
-// Counts the move loops the UI thread enters, and the drag commands sent to
-// the main window (each drag sends one as the window takes it, also one that
-// joins a running loop).
-std::atomic<int> move_loops{0};
-std::atomic<int> drag_commands{0};
-LRESULT CALLBACK CountMoveLoops(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
-    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (sent.message == WM_ENTERSIZEMOVE) ++move_loops;
-    if (sent.message == WM_SYSCOMMAND && (sent.wParam & 0xFFF0) == SC_MOVE) ++drag_commands;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Waits until `condition` holds; false after the test's patience ran out.
@@ -112,14 +93,6 @@ bool Delivered(const OrvatAppHost& host, const std::string& channel, const std::
     if (delivered == entry) return true;
   }
   return false;
-}
-
-HMODULE ThisLibrary() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&CountMoveLoops), &module);
-  return module;
 }
 
 // The window shows, so that its move loop waits for the button.
@@ -148,7 +121,7 @@ DWORD WINAPI CloseOnceTheLoopRuns(void* context) {
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                      reinterpret_cast<LPCWSTR>(&CloseOnceTheLoopRuns), &library);
   const DWORD ui_thread = GetWindowThreadProcessId(closer.main_window, nullptr);
-  e2e::Report("LOOP_SEEN %d", WaitFor([&] { return InMoveLoop(ui_thread); }) ? 1 : 0);
+  e2e::Report("LOOP_SEEN %d", WaitFor([&] { return e2e::InMoveLoop(ui_thread); }) ? 1 : 0);
   switch (closer.how) {
     case CloseBy::kPost:
       e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
@@ -219,7 +192,7 @@ int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const F
 int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api) {
   Show(main_window);
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
-  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountMoveLoops, ThisLibrary(), ui_thread);
+  std::optional<e2e::DragWatch> watch(std::in_place, ui_thread);
 
   std::atomic<bool> first_answered{false};
   std::atomic<bool> table_returned{false};
@@ -227,14 +200,15 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
   FrameBool table_result = 0;
   std::string answers_when_table_returned;
   std::thread joiners([&] {
-    if (!WaitFor([&] { return InMoveLoop(ui_thread); })) return;
+    if (!WaitFor([&] { return e2e::InMoveLoop(ui_thread); })) return;
     // Each joins once it has reached the window, in this order.
     std::thread second_sender(
         [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
     // Every drag reaches the window as its system command, a join too: the
     // count tells when the window has taken each one.
     e2e::Report("SECOND_DELIVERED %d", WaitFor([&] {
-                  return Delivered(host, kWindowChannel, DragCall("second")) && drag_commands >= 2;
+                  return Delivered(host, kWindowChannel, DragCall("second")) &&
+                         e2e::DragWatch::drags_taken() >= 2;
                 })
                                            ? 1
                                            : 0);
@@ -243,7 +217,8 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
       answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
       table_returned = true;
     });
-    e2e::Report("TABLE_DRAG_DELIVERED %d", WaitFor([&] { return drag_commands >= 3; }) ? 1 : 0);
+    e2e::Report("TABLE_DRAG_DELIVERED %d",
+                WaitFor([&] { return e2e::DragWatch::drags_taken() >= 3; }) ? 1 : 0);
     e2e::Report("ANSWERED_BEFORE_RELEASE %d", (first_answered || table_returned) ? 1 : 0);
     // One release ends one loop; a nested loop would keep the first waiting.
     PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
@@ -257,12 +232,12 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
   const orvat::app::SendResult first = orvat::app::Send(host, kWindowChannel, DragCall("first"));
   first_answered = true;
   joiners.join();
-  if (hook != nullptr) UnhookWindowsHookEx(hook);
+  watch.reset();
 
   e2e::Report("FIRST %s %s", SendStatusName(first.status), HexOf(first.reply).c_str());
   e2e::Report("SECOND %s %s", SendStatusName(second.status), HexOf(second.reply).c_str());
   e2e::Report("TABLE_DRAG %d", table_result);
-  e2e::Report("MOVE_LOOPS %d", move_loops.load());
+  e2e::Report("MOVE_LOOPS %d", e2e::DragWatch::loops_entered());
   for (const std::string& entry : e2e::RecordEntries(host, ORVAT_QUERY_ANSWERS)) {
     e2e::Report("ANSWER %s", entry.c_str());
   }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,61 @@ inline const FrameApiTable* FrameApi() {
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), FRAME_API_EXPORT_NAME)));
   return entry != nullptr ? entry() : nullptr;
 }
+
+// Whether the system's move or size loop runs on `thread`.
+inline bool InMoveLoop(DWORD thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+// Counts, from a hook on the UI thread, the move loops it enters and the
+// drags that reach the main window: each drag is sent there as its system
+// command when the window takes it, one that joins a running loop too. One
+// at a time in a process: a hook procedure has no context of its own.
+class DragWatch {
+ public:
+  explicit DragWatch(DWORD ui_thread)
+      : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Count, ThisModule(), ui_thread)) {}
+  ~DragWatch() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  }
+  DragWatch(const DragWatch&) = delete;
+  DragWatch& operator=(const DragWatch&) = delete;
+
+  static int loops_entered() { return Counts().loops_entered; }
+  static int drags_taken() { return Counts().drags_taken; }
+
+ private:
+  struct Tally {
+    std::atomic<int> loops_entered{0};
+    std::atomic<int> drags_taken{0};
+  };
+  static Tally& Counts() {
+    static Tally tally;
+    return tally;
+  }
+  static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+      const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+      if (sent.message == WM_ENTERSIZEMOVE) ++Counts().loops_entered;
+      if (sent.message == WM_SYSCOMMAND && (sent.wParam & 0xFFF0) == SC_MOVE) {
+        ++Counts().drags_taken;
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  // The library this is compiled into, which holds the hook procedure.
+  static HMODULE ThisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&Count), &module);
+    return module;
+  }
+
+  HHOOK hook_;
+};
 
 // Hands the main window a command the way the Flutter side does: the block
 // comes from the process heap and the window frees it. Returns once the

@@ -30,34 +30,6 @@ std::string Call(const char* method) {
   return std::string(call.begin(), call.end());
 }
 
-// What the UI thread's hook counts: the move loops it entered, and the drags
-// that reached the main window (each drag is sent there as its system
-// command when the window takes it, a join too).
-std::atomic<int> loops_entered{0};
-std::atomic<int> drags_taken{0};
-LRESULT CALLBACK CountDrags(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
-    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (sent.message == WM_ENTERSIZEMOVE) ++loops_entered;
-    if (sent.message == WM_SYSCOMMAND && (sent.wParam & 0xFFF0) == SC_MOVE) ++drags_taken;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-HMODULE ThisLibrary() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&CountDrags), &module);
-  return module;
-}
-
-bool InMoveLoop(DWORD ui_thread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
-}
-
 // Lets go of the button, as the user would, whenever a loop runs and every
 // drag expected so far has reached the window; ended by its owner.
 class Releaser {
@@ -65,10 +37,10 @@ class Releaser {
   explicit Releaser(HWND window)
       : thread_([this, window, ui_thread = GetWindowThreadProcessId(window, nullptr)] {
           while (!stop_) {
-            if (InMoveLoop(ui_thread) && drags_taken >= drags_expected_) {
+            if (e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= drags_expected_) {
               PostMessageW(window, WM_LBUTTONUP, 0, 0);
               // One release a loop: wait for this one to end.
-              while (!stop_ && InMoveLoop(ui_thread)) Sleep(1);
+              while (!stop_ && e2e::InMoveLoop(ui_thread)) Sleep(1);
             }
             Sleep(1);
           }
@@ -106,14 +78,14 @@ void Soak(const char* run, int count, const std::function<std::string()>& once) 
   const ULONGLONG started = GetTickCount64();
   e2e::Report("REPLY %s %s", run, HexOf(once()).c_str());
   for (int i = 1; i < soak::kWarmUp; ++i) once();
-  const int loops_before = loops_entered;
+  const int loops_before = e2e::DragWatch::loops_entered();
   const Measured before = Measure();
   for (int i = 0; i < count; ++i) once();
   const Measured after = Measure();
   e2e::Report("%s %d %zu %zu %zu %zu %lu %lu %d", run, count, before.memory.heap_busy_bytes,
               after.memory.heap_busy_bytes, before.memory.committed_private_bytes,
               after.memory.committed_private_bytes, before.handles, after.handles,
-              loops_entered - loops_before);
+              e2e::DragWatch::loops_entered() - loops_before);
   e2e::Report("TOOK %s %llu ms", run, GetTickCount64() - started);
 }
 
@@ -130,7 +102,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   // Shown, so that each drag's loop waits for the button.
   e2e::SendPositionCommand(main_window, 100, 100, 400, 300, SWP_SHOWWINDOW);
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
-  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountDrags, ThisLibrary(), ui_thread);
+  const e2e::DragWatch watch(ui_thread);
   const std::string drag = Call("dragAppWindow");
   const std::string unknown = Call("noSuchMethod");
   {
@@ -151,13 +123,13 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
       // The table's drag comes once the window has taken the channel's and
       // its loop runs, so that it joins that loop. The channel's drag
       // reaching the window ends this wait.
-      while (!(InMoveLoop(ui_thread) && drags_taken >= expected - 1)) Sleep(1);
+      while (!(e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= expected - 1))
+        Sleep(1);
       const FrameBool joined = api->drag->frame_drag_app_window();
       channel.join();
       return reply + std::to_string(joined);
     });
   }
-  if (hook != nullptr) UnhookWindowsHookEx(hook);
   Soak(soak::kChannelCalls, soak::kCallCount,
        [&] { return orvat::app::Send(*host, kWindowChannel, unknown).reply; });
   return e2e::CloseTheHost(*host);
