@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace orvat {
+
 std::string ToUtf8(const wchar_t* text) {
   if (text == nullptr) {
     return {};
@@ -21,3 +23,5 @@ std::string ToUtf8(const wchar_t* text) {
   utf8.resize(static_cast<size_t>(written) - 1);
   return utf8;
 }
+
+}  // namespace orvat

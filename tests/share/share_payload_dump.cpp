@@ -55,7 +55,7 @@ void WriteRecord(std::FILE* out, const orvat::ShareData& data) {
   } else {
     std::fprintf(out, "I -\n");
   }
-  std::fprintf(out, "J %s\n", HexBytes(ToUtf8(orvat::BuildSharePayload(data).c_str())).c_str());
+  std::fprintf(out, "J %s\n", HexBytes(orvat::ToUtf8(orvat::BuildSharePayload(data).c_str())).c_str());
 }
 
 // The hand-picked shapes: the same ones the exact-text tests use, so the

@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace orvat {
+
 // Strict: text that is not valid UTF-16 (an unpaired surrogate, say) gives an
 // empty string rather than a guess; null gives an empty string too.
 std::string ToUtf8(const wchar_t* text);
+
+}  // namespace orvat
 
 #endif  // ORVAT_BASE_UTF8_H_
