@@ -2,8 +2,8 @@
 // recorder that the test windows' own procedures (and a hook on sent messages)
 // log into, expected sequences written as tables, and a compare that prints
 // both sequences side by side when they differ.
-#ifndef ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
-#define ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
+#ifndef ORVAT_TESTS_SUPPORT_MESSAGE_RECORDER_H_
+#define ORVAT_TESTS_SUPPORT_MESSAGE_RECORDER_H_
 
 #include <windows.h>
 
@@ -124,4 +124,4 @@ inline ExpectedSequence Joined(std::initializer_list<ExpectedSequence> parts) {
 
 }  // namespace orvat
 
-#endif  // ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
+#endif  // ORVAT_TESTS_SUPPORT_MESSAGE_RECORDER_H_
