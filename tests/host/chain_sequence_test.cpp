@@ -30,17 +30,6 @@ namespace orvat {
 
 namespace {
 
-bool QuitMessagePending() {
-  MSG message;
-  return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
-}
-
-void DrainQuitMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
-}
-
 using TopLevelHookFn = bool (*)(FlutterDesktopViewControllerRef, HWND, UINT, WPARAM, LPARAM,
                                 LRESULT*);
 
