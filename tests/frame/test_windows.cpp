@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cwchar>
-
 #include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
@@ -79,18 +77,6 @@ void RegisterStandInClasses() {
     return true;
   }();
   (void)registered;
-}
-
-LRESULT CALLBACK SpyOnSent(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
-    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    wchar_t class_name[64] = {};
-    GetClassNameW(sent.hwnd, class_name, 64);
-    if (std::wcscmp(class_name, kMainWindowClassName) == 0) {
-      Recorder().Record(Seen::kSentMain, sent.message, sent.wParam, sent.lParam);
-    }
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
@@ -216,8 +202,5 @@ MoveLoopEnder::~MoveLoopEnder() {
 bool HasMainProcedure(HWND window) { return HasSubclass(window, FrameMainWindowProc); }
 
 bool HasViewProcedure(HWND window) { return HasSubclass(window, FrameContentViewProc); }
-
-SentMessageSpy::SentMessageSpy()
-    : hook_(SetWindowsHookExW(WH_CALLWNDPROC, SpyOnSent, nullptr, GetCurrentThreadId())) {}
 
 }  // namespace orvat

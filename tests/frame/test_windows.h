@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/owned_handles.h"
 #include "message_pump.h"
 #include "message_recorder.h"
 
@@ -96,16 +95,6 @@ class MoveLoopEnder {
   std::atomic<bool> stop_{false};
   std::atomic<bool> saw_loop_{false};
   std::thread thread_;
-};
-
-// Logs every message sent to a window of the main class before any procedure
-// sees it, while alive.
-class SentMessageSpy {
- public:
-  SentMessageSpy();
-
- private:
-  UniqueHook hook_;
 };
 
 }  // namespace orvat

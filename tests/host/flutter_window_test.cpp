@@ -20,17 +20,6 @@ namespace {
 
 flutter::ProjectPaths TestProject() { return flutter::ProjectPaths(L"data"); }
 
-bool QuitMessagePending() {
-  MSG message;
-  return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
-}
-
-void DrainQuitMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
-}
-
 // Asks the query app for one of the engine's records and pumps messages until
 // the answer is back.
 std::string QueryEngine(FlutterWindow& window, const std::string& what) {

@@ -50,4 +50,17 @@ inline void PumpPendingMessages() {
   }
 }
 
+// Whether the quit message waits in this thread's queue; takes nothing.
+inline bool QuitMessagePending() {
+  MSG message;
+  return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+// Takes the quit message, if it is there, and nothing else.
+inline void DrainQuitMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
 #endif  // ORVAT_TESTS_SUPPORT_MESSAGE_PUMP_H_

@@ -1,9 +1,11 @@
-// Message-sequence checking for the frame controller's procedures: one
-// recorder that the test windows' own procedures (and a hook on sent messages)
-// log into, expected sequences written as tables, and a compare that prints
-// both sequences side by side when they differ.
-#ifndef ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
-#define ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
+// Message-sequence checking: one recorder that window procedures, hooks and
+// patched calls log into, expected sequences written as tables, and a compare
+// that prints both sequences side by side when they differ. Each row says
+// where a message was seen and how it travelled: sent (before any procedure),
+// posted (as the thread took it from its queue), passed to the default
+// window procedure, or seen by a procedure on the way.
+#ifndef ORVAT_TESTS_SUPPORT_MESSAGE_RECORDER_H_
+#define ORVAT_TESTS_SUPPORT_MESSAGE_RECORDER_H_
 
 #include <windows.h>
 
@@ -13,14 +15,29 @@
 #include <mutex>
 #include <vector>
 
+#include "base/owned_handles.h"
+#include "import_patch.h"
+
 namespace orvat {
 
-// Who saw a message.
+// Who saw a message, and how it came or went: each value names one window
+// (or none) and one way.
 enum class Seen {
-  kMainProc,  // the main window's own procedure, behind the controller's
-  kViewProc,  // the view's own procedure, behind the controller's
-  kSentMain,  // sent to the main window (WH_CALLWNDPROC), before any procedure
-  kMarker,    // a point in the test itself, logged with Mark()
+  // Seen by a procedure on the way.
+  kMainProc,    // the main window's own procedure, behind the controller's
+  kViewProc,    // the view's own procedure, behind the controller's
+  kEngineHook,  // offered to the engine's top-level hook by the host
+  kDelegate,    // offered by the engine's top-level hook to a plugin's delegate
+  // Sent: a WH_CALLWNDPROC hook saw it before any procedure did.
+  kSentMain,  // to the main window
+  kSentView,  // to the view
+  // Posted: a WH_GETMESSAGE hook saw the thread take it from its queue.
+  kPostedMain,    // to the main window
+  kPostedThread,  // to no window: a thread message, or the quit message
+  // Passed to the default window procedure: DefWindowProcW called with it.
+  kDefaultMain,  // for the main window
+  // Not a message.
+  kMarker,  // a point in the test itself, logged with Mark()
 };
 
 struct RecordedMessage {
@@ -59,6 +76,7 @@ struct Watched {
 enum MarkerMessage : UINT {
   kMarkDragReturned = 0x10001,
   kMarkSyncReturned = 0x10002,
+  kMarkEngineReleased = 0x10003,  // wParam: whether the quit message was queued by then
 };
 
 class MessageRecorder {
@@ -74,6 +92,43 @@ class MessageRecorder {
 };
 
 MessageRecorder& Recorder();
+
+// Each spy logs into Recorder() while it lives, and sees only this thread's
+// messages; a test flushes before it acts.
+
+// What is sent to the main window (kSentMain) and the view (kSentView).
+class SentMessageSpy {
+ public:
+  SentMessageSpy();
+
+ private:
+  UniqueHook hook_;
+};
+
+// What the thread takes from its queue: posted to the main window
+// (kPostedMain) or to no window (kPostedThread), the quit message included.
+// A peek that leaves the message queued takes nothing.
+class PostedMessageSpy {
+ public:
+  PostedMessageSpy();
+
+ private:
+  UniqueHook hook_;
+};
+
+// The calls of DefWindowProcW for the main window (kDefaultMain) that
+// `module` makes through its import table, the code linked into it
+// included; each is logged, then carried out.
+class DefaultProcedureSpy {
+ public:
+  explicit DefaultProcedureSpy(HMODULE module = GetModuleHandleW(nullptr));
+
+  // False when the module does not import DefWindowProcW: nothing is seen.
+  bool active() const { return patch_.active(); }
+
+ private:
+  ImportPatch patch_;
+};
 
 // Takes what was recorded, keeps the messages named in `expected` or in
 // `also_watched` (by who saw them and their number), and compares in order.
@@ -124,4 +179,4 @@ inline ExpectedSequence Joined(std::initializer_list<ExpectedSequence> parts) {
 
 }  // namespace orvat
 
-#endif  // ORVAT_TESTS_FRAME_MESSAGE_RECORDER_H_
+#endif  // ORVAT_TESTS_SUPPORT_MESSAGE_RECORDER_H_

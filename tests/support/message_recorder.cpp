@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
+#include "base/window_names.h"
 #include "frame/frame_command.h"
 
 namespace orvat {
@@ -23,6 +25,8 @@ constexpr MessageName kMessageNames[] = {
     {WM_MOVE, "WM_MOVE"},
     {WM_SIZE, "WM_SIZE"},
     {WM_ACTIVATE, "WM_ACTIVATE"},
+    {WM_CLOSE, "WM_CLOSE"},
+    {WM_QUIT, "WM_QUIT"},
     {WM_SETFOCUS, "WM_SETFOCUS"},
     {WM_KILLFOCUS, "WM_KILLFOCUS"},
     {WM_SETTEXT, "WM_SETTEXT"},
@@ -41,6 +45,7 @@ constexpr MessageName kMessageNames[] = {
     {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
     {WM_GETOBJECT, "WM_GETOBJECT"},
     {WM_NCCREATE, "WM_NCCREATE"},
+    {WM_NCDESTROY, "WM_NCDESTROY"},
     {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
     {WM_NCHITTEST, "WM_NCHITTEST"},
     {WM_NCPAINT, "WM_NCPAINT"},
@@ -52,6 +57,7 @@ constexpr MessageName kMessageNames[] = {
     {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
     {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
     {WM_LBUTTONUP, "WM_LBUTTONUP"},
+    {WM_PARENTNOTIFY, "WM_PARENTNOTIFY"},
     {WM_STYLECHANGING, "WM_STYLECHANGING"},
     {WM_STYLECHANGED, "WM_STYLECHANGED"},
     {WM_QUERYNEWPALETTE, "WM_QUERYNEWPALETTE"},
@@ -66,6 +72,8 @@ constexpr MessageName kMessageNames[] = {
     {0x02E2, "WM_DPICHANGED_BEFOREPARENT"},
     {WM_FRAME_COMMAND, "WM_FRAME_COMMAND"},
     {kMarkDragReturned, "<drag returned>"},
+    {kMarkSyncReturned, "<sync returned>"},
+    {kMarkEngineReleased, "<engine released>"},
 };
 
 const char* SeenName(Seen seen) {
@@ -74,8 +82,20 @@ const char* SeenName(Seen seen) {
       return "main";
     case Seen::kViewProc:
       return "view";
+    case Seen::kEngineHook:
+      return "engine";
+    case Seen::kDelegate:
+      return "delegate";
     case Seen::kSentMain:
       return "sent>main";
+    case Seen::kSentView:
+      return "sent>view";
+    case Seen::kPostedMain:
+      return "posted>main";
+    case Seen::kPostedThread:
+      return "posted>thread";
+    case Seen::kDefaultMain:
+      return "default<main";
     case Seen::kMarker:
       return "test";
   }
@@ -88,10 +108,10 @@ std::string Describe(Seen seen, UINT message, WPARAM wParam, LPARAM lParam) {
                    [&](const MessageName& entry) { return entry.message == message; });
   char text[160];
   if (known != std::end(kMessageNames)) {
-    std::snprintf(text, sizeof(text), "%-9s %-26s %#llx %#llx", SeenName(seen), known->name,
+    std::snprintf(text, sizeof(text), "%-13s %-26s %#llx %#llx", SeenName(seen), known->name,
                   static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
   } else {
-    std::snprintf(text, sizeof(text), "%-9s msg %#06x %#llx %#llx", SeenName(seen), message,
+    std::snprintf(text, sizeof(text), "%-13s msg %#06x %#llx %#llx", SeenName(seen), message,
                   static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
   }
   return text;
@@ -119,14 +139,14 @@ bool Matches(const ExpectedMessage& row, const RecordedMessage& seen) {
 std::string SideBySide(const ExpectedSequence& expected,
                        const std::vector<RecordedMessage>& actual) {
   std::string text =
-      "\n  expected                                                      | recorded\n";
+      "\n  expected                                                          | recorded\n";
   const std::size_t rows = std::max(expected.size(), actual.size());
   for (std::size_t i = 0; i < rows; ++i) {
     std::string left = i < expected.size() ? DescribeExpected(expected[i]) : "";
     std::string right = i < actual.size() ? Describe(actual[i].seen, actual[i].message,
                                                      actual[i].wParam, actual[i].lParam)
                                           : "";
-    left.resize(std::max<std::size_t>(left.size(), 62), ' ');
+    left.resize(std::max<std::size_t>(left.size(), 66), ' ');
     text += "  " + left + "| " + right + "\n";
   }
   return text;
@@ -155,6 +175,72 @@ MessageRecorder& Recorder() {
   static MessageRecorder recorder;
   return recorder;
 }
+
+namespace {
+
+enum class WatchedWindow { kNone, kMain, kView };
+
+WatchedWindow WindowKind(HWND window) {
+  wchar_t class_name[64] = {};
+  if (window == nullptr || GetClassNameW(window, class_name, 64) == 0) return WatchedWindow::kNone;
+  if (std::wcscmp(class_name, kMainWindowClassName) == 0) return WatchedWindow::kMain;
+  if (std::wcscmp(class_name, kContentViewClassName) == 0) return WatchedWindow::kView;
+  return WatchedWindow::kNone;
+}
+
+LRESULT CALLBACK LogSent(int code, WPARAM wParam, LPARAM lParam) noexcept {
+  if (code == HC_ACTION) {
+    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    switch (WindowKind(sent.hwnd)) {
+      case WatchedWindow::kMain:
+        Recorder().Record(Seen::kSentMain, sent.message, sent.wParam, sent.lParam);
+        break;
+      case WatchedWindow::kView:
+        Recorder().Record(Seen::kSentView, sent.message, sent.wParam, sent.lParam);
+        break;
+      case WatchedWindow::kNone:
+        break;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK LogTaken(int code, WPARAM wParam, LPARAM lParam) noexcept {
+  if (code == HC_ACTION && wParam == PM_REMOVE) {
+    const MSG& taken = *reinterpret_cast<const MSG*>(lParam);
+    if (taken.hwnd == nullptr) {
+      Recorder().Record(Seen::kPostedThread, taken.message, taken.wParam, taken.lParam);
+    } else if (WindowKind(taken.hwnd) == WatchedWindow::kMain) {
+      Recorder().Record(Seen::kPostedMain, taken.message, taken.wParam, taken.lParam);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The real one, looked up apart from the patched import, so that a call
+// made while the patch is being made or undone still reaches it.
+const WNDPROC kSystemDefWindowProc = reinterpret_cast<WNDPROC>(reinterpret_cast<void (*)()>(
+    GetProcAddress(GetModuleHandleW(L"user32.dll"), "DefWindowProcW")));
+
+LRESULT WINAPI LoggedDefWindowProc(HWND window, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
+  if (WindowKind(window) == WatchedWindow::kMain) {
+    Recorder().Record(Seen::kDefaultMain, message, wParam, lParam);
+  }
+  return kSystemDefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+SentMessageSpy::SentMessageSpy()
+    : hook_(SetWindowsHookExW(WH_CALLWNDPROC, LogSent, nullptr, GetCurrentThreadId())) {}
+
+PostedMessageSpy::PostedMessageSpy()
+    : hook_(SetWindowsHookExW(WH_GETMESSAGE, LogTaken, nullptr, GetCurrentThreadId())) {}
+
+DefaultProcedureSpy::DefaultProcedureSpy(HMODULE module)
+    : patch_(module, "user32.dll", "DefWindowProcW",
+             reinterpret_cast<void*>(&LoggedDefWindowProc)) {}
 
 namespace {
 
