@@ -442,11 +442,13 @@ TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
       --running;
     });
   }
-  const bool finished = PumpMessagesUntil([&] { return running == 0; }, 60000);
+  // Senders wait on this thread's answers, so it pumps until they are done,
+  // with no clock of its own: stopping early would leave them waiting for
+  // good, and a loaded machine only makes this slower.
+  PumpMessagesUntil([&] { return running == 0; }, INFINITE);
   for (std::thread& sender : senders) {
     sender.join();
   }
-  ASSERT_TRUE(finished);
   PumpPendingMessages();
   const std::size_t after = BusyBlockCount();
   // A leak would leave thousands of blocks; the system's own bookkeeping may
