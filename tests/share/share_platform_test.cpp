@@ -67,12 +67,13 @@ TEST_F(PlatformShareQueries, TheShareClassesAsSetUpGiveNoShare) {
   ASSERT_NE(api, nullptr);
   const ShareIntake intake = ReadShareIntake(*MakeWinRtSharePlatform(*api));
   EXPECT_EQ(intake.payload, L"");
-  ASSERT_EQ(intake.failures.size(), expected->failures.size());
+  ASSERT_EQ(intake.failures.size(), expected->failures.size()) << "failed calls of the intake";
   for (size_t i = 0; i < intake.failures.size(); ++i) {
     EXPECT_EQ(intake.failures[i].call, expected->failures[i].call) << i;
     EXPECT_EQ(intake.failures[i].result, expected->failures[i].result) << i;
   }
-  EXPECT_EQ(GetModuleHandleW(kStandinLibrary) != nullptr, expected->standin_loaded);
+  EXPECT_EQ(GetModuleHandleW(kStandinLibrary) != nullptr, expected->standin_loaded)
+      << "whether the system loaded the stand-in for the classes";
 
   EXPECT_EQ(GetSharePayload(), L"");
   EXPECT_EQ(StartupShareQueries().read_payload(), L"");
