@@ -52,9 +52,9 @@ const SizingAtDpi kSizingByDpi[] = {
      "demo: size limit ok: asked 300x225 px, kept at 600x450 px, the minimum 600x450 px"},
 };
 
-// The lines' beginnings, in the order the tour takes them. Without a window manager to
-// take the move over, the drag runs the system's move loop, and "ok" means the
-// window followed the pointer.
+// The lines' beginnings, in the order the tour takes them. Without a window
+// manager to take the move over, the drag runs the system's move loop, and
+// "ok" means the window followed the pointer.
 std::vector<std::string> ExpectedSteps(const SizingAtDpi& sizing) {
   return {
       "demo: show ok: hidden until the page was set, shown, first frame painted",
