@@ -42,17 +42,10 @@ mkdir -p "$out"
 
 source tests/harness/wine-env
 # The tests' prefix draws nowhere (null display driver); this one draws on X.
+# No server is left running: the first program starts one that knows the
+# display.
 export WINEPREFIX=$build/run-prefix
-if [ ! -f "$WINEPREFIX/.orvat-ready" ]; then
-  echo "Creating the Wine prefix $WINEPREFIX (once)" >&2
-  rm -rf "$WINEPREFIX"
-  sed 's/"Graphics"="null"/"Graphics"="x11"/' tests/harness/prefix-settings.reg >"$out/prefix.reg"
-  WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot -i >/dev/null 2>&1
-  "$WINE" regedit /S "$out/prefix.reg" >/dev/null 2>&1
-  "$WINESERVER" -k || true
-  "$WINESERVER" -w || true
-  touch "$WINEPREFIX/.orvat-ready"
-fi
+tests/harness/wine-prefix prepare "$WINEPREFIX" --graphics x11
 
 if [ ${#share[@]} -gt 0 ]; then
   cmake --build "$build" --target orvat_share_platform_standin >/dev/null
@@ -61,8 +54,7 @@ if [ ${#share[@]} -gt 0 ]; then
     "$out/share-record.txt" "${share[@]}"
   ORVAT_WINEPREFIX=$WINEPREFIX tests/harness/share-standin register "$standin"
   # The server that registration started knows no display yet.
-  "$WINESERVER" -k || true
-  "$WINESERVER" -w || true
+  tests/harness/wine-prefix down "$WINEPREFIX"
   export ORVAT_SHARE_STANDIN="Z:${standin//\//\\}"
   export ORVAT_SHARE_SCENARIO="Z:${out//\//\\}\\share-scenario.txt"
 fi
@@ -76,18 +68,18 @@ fi
 
 # Headless: our own X server, with a window manager so that hiding and
 # destroying windows is prompt and the window gets a frame in the picture.
-number=99
-while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-export DISPLAY=:$number
 pids=()
 cleanup() {
-  "$WINESERVER" -k 2>/dev/null || true
+  tests/harness/wine-prefix down "$WINEPREFIX"
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes a free display and names it once it accepts clients; if it ends
+# instead, the read ends with nothing.
+exec {xvfb_ready}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
 pids+=($!)
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+read -r -u "$xvfb_ready" number || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$number
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
@@ -95,12 +87,15 @@ log=$out/orvat.log
 window_shot=$out/orvat-window.png
 screen_shot=$out/orvat-screen.png
 rm -f "$log" "$window_shot" "$screen_shot"
-(cd "$dist" && exec "$WINE" orvat.exe --scripted --hold-ms=3000 "$@") >"$log" 2>&1 &
+# The tour ends by itself and has no clock of its own; should it hang, this
+# one ends it.
+(cd "$dist" && exec timeout --kill-after=10 300 "$WINE" orvat.exe --scripted --hold-ms=3000 "$@") \
+  >"$log" 2>&1 &
 orvat=$!
 
 # The demo says when its first picture is up; it stays for the hold.
 shot_taken=0
-for _ in $(seq 600); do
+while kill -0 "$orvat" 2>/dev/null; do
   if grep -q "demo: holding" "$log"; then
     window=$(xdotool search --onlyvisible --name '^Orvat$' | head -n 1 || true)
     if [ -n "$window" ]; then
@@ -111,7 +106,6 @@ for _ in $(seq 600); do
     fi
     break
   fi
-  kill -0 "$orvat" 2>/dev/null || break
   sleep 0.1
 done
 

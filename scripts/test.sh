@@ -1,25 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything for Windows and runs every test: the Windows programs
 # under Wine through CTest, then the native fuzzing of the message codec.
+# Any failure fails the command. A test that failed is run once more alone,
+# and the end of the output says for each whether it failed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 cmake --preset mingw
 cmake --build --preset mingw
 status=0
-if ! ctest --preset mingw; then
-  # The GUI tests share one Wine desktop; a failure is run once more, alone,
-  # to tell a broken test from one disturbed by its neighbours. Both are
-  # named, so neither goes unnoticed.
-  failed=$(sed -n 's/^[0-9]*://p' build/mingw/Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')
-  echo "Failed on the first run: $failed- running them again, one at a time." >&2
-  if ctest --preset mingw --rerun-failed -j1; then
-    echo "FLAKY: failed once, passed when run again: $failed" >&2
-  else
-    status=1
-  fi
-fi
-if [ -x tests/native/run-codec-fuzz ]; then
-  tests/native/run-codec-fuzz "${ORVAT_FUZZ_SECONDS:-20}" || status=$?
-fi
+bash tests/harness/ctest-with-rerun build/mingw --preset mingw || status=1
+# Run by bash, so that a script that lost its run bit still runs; a missing
+# one fails.
+bash tests/native/run-codec-fuzz "${ORVAT_FUZZ_SECONDS:-20}" || {
+  echo "codec fuzzing failed" >&2
+  status=1
+}
 exit $status

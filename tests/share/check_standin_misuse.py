@@ -54,19 +54,21 @@ def main():
     env = dict(os.environ, ORVAT_SHARE_SCENARIO=windows_path(scenario))
     failed = 0
     for case, (code, expected) in CASES.items():
+        # No clock of its own: CTest's timeout ends a case that hangs, and the
+        # cases printed so far say which one it was.
         done = subprocess.run([wine_run, driver, windows_path(standin), case], env=env,
-                              capture_output=True, timeout=60)
+                              capture_output=True)
         err = done.stderr.decode('utf-8', 'replace').replace('\r\n', '\n')
         with open(record, encoding='utf-8') as f:
             recorded = f.read().splitlines()
         if case in RECORDED and not any(l.startswith(RECORDED[case]) for l in recorded):
             failed += 1
-            print('--- %s: FAILED: record %r' % (case, recorded))
+            print('--- %s: FAILED: record %r' % (case, recorded), flush=True)
         elif done.returncode != code or err != expected:
             failed += 1
-            print('--- %s: FAILED: exit %d, stderr %r' % (case, done.returncode, err))
+            print('--- %s: FAILED: exit %d, stderr %r' % (case, done.returncode, err), flush=True)
         else:
-            print('--- %s: ok' % case)
+            print('--- %s: ok' % case, flush=True)
     print('%d passed, %d failed' % (len(CASES) - failed, failed))
     return 1 if failed else 0
 

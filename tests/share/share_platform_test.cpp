@@ -1,5 +1,6 @@
-// The platform's share queries where there is no package and no share classes,
-// as under Wine: a normal launch, and no crash on the way.
+// The platform's share queries where there is no package, as under Wine: a
+// normal launch, and no crash on the way. The share classes are as this run's
+// entry set them up in the prefix (--expect-share-classes=missing|registered).
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include "share/package_identity.h"
 #include "share/share_step.h"
 #include "share/winrt/runtime_share_payload.h"
+#include "share/winrt/winrt_api.h"
+#include "share/winrt/winrt_share_platform.h"
+#include "expected_settings.h"
 #include "stream_capture.h"
 
 namespace orvat {
@@ -33,10 +37,45 @@ TEST_F(PlatformShareQueries, AnUnpackagedProcessPassesNoShare) {
   EXPECT_EQ(arguments, std::vector<std::string>({"--share", "x"}));
 }
 
-// The classes are missing in a fresh prefix; where the share tests have
-// registered their stand-in, it is served without a scenario, so without
-// activation arguments. Either way there is no share.
-TEST_F(PlatformShareQueries, NoShareClassesOrNoActivationGiveTheEmptyString) {
+// What the intake meets in each state of the prefix. No share either way, but
+// for different reasons: the classes are missing in a fresh prefix, while the
+// registered stand-in, loaded by the system for them, has no scenario and so
+// hands out no activation arguments.
+struct ShareClassesCase {
+  const wchar_t* state;
+  std::vector<ShareFailure> failures;
+  bool standin_loaded;
+};
+
+const ShareClassesCase kShareClassesCases[] = {
+    {L"missing",
+     {{IntakeCall::kActivationArguments, static_cast<PlatformResult>(REGDB_E_CLASSNOTREG)}},
+     false},
+    {L"registered", {}, true},
+};
+
+constexpr wchar_t kStandinLibrary[] = L"orvat_share_platform_standin.dll";
+
+TEST_F(PlatformShareQueries, TheShareClassesAsSetUpGiveNoShare) {
+  const std::wstring state = ExpectedSetting(L"expect-share-classes", L"");
+  const ShareClassesCase* expected = nullptr;
+  for (const ShareClassesCase& c : kShareClassesCases) {
+    if (state == c.state) expected = &c;
+  }
+  ASSERT_NE(expected, nullptr) << "the entry must say --expect-share-classes=missing|registered";
+
+  const WinRtApi* api = LoadWinRtApi();
+  ASSERT_NE(api, nullptr);
+  const ShareIntake intake = ReadShareIntake(*MakeWinRtSharePlatform(*api));
+  EXPECT_EQ(intake.payload, L"");
+  ASSERT_EQ(intake.failures.size(), expected->failures.size()) << "failed calls of the intake";
+  for (size_t i = 0; i < intake.failures.size(); ++i) {
+    EXPECT_EQ(intake.failures[i].call, expected->failures[i].call) << i;
+    EXPECT_EQ(intake.failures[i].result, expected->failures[i].result) << i;
+  }
+  EXPECT_EQ(GetModuleHandleW(kStandinLibrary) != nullptr, expected->standin_loaded)
+      << "whether the system loaded the stand-in for the classes";
+
   EXPECT_EQ(GetSharePayload(), L"");
   EXPECT_EQ(StartupShareQueries().read_payload(), L"");
 }

@@ -1,6 +1,9 @@
 // Misuses the share stand-in on purpose, one way per run, so that a check can
 // see it refuse loudly: standin_misuse <stand-in dll> <case>. The scenario
-// (ORVAT_SHARE_SCENARIO) shares a text that arrives 1 s later.
+// (ORVAT_SHARE_SCENARIO) shares a text that arrives 1 s later. Where a case
+// needs the read to have finished, it waits for the read's completion handler,
+// however late that comes; a read that never finishes is ended by the
+// caller's clock.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,10 +17,15 @@ namespace {
 using namespace platform;
 using GetFactory = HRESULT(STDAPICALLTYPE*)(HSTRING, IActivationFactory**);
 
-// Refuses IAgileObject: a handler Windows would marshal to its apartment.
+// Refuses IAgileObject unless `agile`: a handler Windows would marshal to its
+// apartment. Says when it has been called.
 class Handler final : public ICompletedHandler<HSTRING> {
  public:
-  explicit Handler(bool agile) : agile_(agile) {}
+  explicit Handler(bool agile)
+      : agile_(agile), invoked_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Handler() { CloseHandle(invoked_); }
+  Handler(const Handler&) = delete;
+  Handler& operator=(const Handler&) = delete;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
     if (IsEqualGUID(iid, kHandlerOfString) || IsEqualGUID(iid, kIUnknown) ||
         (agile_ && IsEqualGUID(iid, kIAgileObject))) {
@@ -30,12 +38,25 @@ class Handler final : public ICompletedHandler<HSTRING> {
   ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
   ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
   HRESULT STDMETHODCALLTYPE Invoke(IAsyncOperation<HSTRING>*, INT32) noexcept override {
+    SetEvent(invoked_);
     return S_OK;
   }
 
+  void AwaitInvoke() const { WaitForSingleObject(invoked_, INFINITE); }
+
  private:
   const bool agile_;
+  const HANDLE invoked_;
 };
+
+// Lets the read finish, as the scenario times it, keeping the read.
+void AwaitCompletion(IAsyncOperation<HSTRING>* read) {
+  // The stand-in releases the handler after calling it, on its own thread,
+  // possibly after this process has begun to exit: never freed.
+  auto* handler = new Handler(true);
+  read->put_Completed(handler);
+  handler->AwaitInvoke();
+}
 
 IActivationFactory* Factory(GetFactory get, const wchar_t* name) {
   HSTRING id = nullptr;
@@ -97,11 +118,10 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(which, "handler-not-agile") == 0) {
     Handler handler(false);
     StartTextRead(get)->put_Completed(&handler);
-    Sleep(30000);  // the stand-in ends the process first
+    Sleep(INFINITE);  // the stand-in ends the process at the read's completion
   } else if (std::strcmp(which, "left-referenced") == 0) {
     Factory(get, L"Windows.ApplicationModel.DataTransfer.StandardDataFormats");
-    StartTextRead(get);  // the read's whole chain stays referenced
-    Sleep(1500);
+    AwaitCompletion(StartTextRead(get));  // the read's whole chain stays referenced
   } else if (std::strcmp(which, "window-before-completion") == 0) {
     // The record must name a window that exists when a read finishes.
     WNDCLASSW window_class = {};
@@ -111,8 +131,7 @@ int main(int argc, char** argv) {
     RegisterClassW(&window_class);
     CreateWindowExW(0, L"ShareProbeWindow", L"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
                     nullptr, window_class.hInstance, nullptr);
-    StartTextRead(get);
-    Sleep(1500);
+    AwaitCompletion(StartTextRead(get));
   } else if (std::strcmp(which, "all-released") == 0) {
     Factory(get, L"Windows.ApplicationModel.AppInstance")->Release();
   } else {

@@ -34,17 +34,19 @@ void DemoPage::FollowWindow() {
 }
 
 bool WaitForEvent(const OrvatAppHost& app, int32_t kind, uint32_t timeout_ms, bool* shutdown) {
+  const bool forever = timeout_ms == INFINITE;
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   for (;;) {
     OrvatAppEvent event{};
-    const int32_t seen = app.wait_event(app.context, MillisecondsLeft(deadline), &event);
+    const int32_t seen =
+        app.wait_event(app.context, forever ? INFINITE : MillisecondsLeft(deadline), &event);
     if (seen == ORVAT_EVENT_SHUTDOWN) {
       if (shutdown != nullptr) *shutdown = true;
       return false;
     }
     if (seen == kind) return true;
     if (seen == ORVAT_EVENT_MESSAGE) DeclineMessage(app, event);
-    if (seen == ORVAT_EVENT_NONE && MillisecondsLeft(deadline) == 0) return false;
+    if (seen == ORVAT_EVENT_NONE && !forever && MillisecondsLeft(deadline) == 0) return false;
   }
 }
 

@@ -32,8 +32,9 @@ class DemoPage {
   DemoContent content_;
 };
 
-// Waits up to `timeout_ms` for an event of `kind`, dropping others. False on
-// timeout, or when the engine shuts down (then *shutdown is set).
+// Waits up to `timeout_ms` (INFINITE: no limit) for an event of `kind`,
+// dropping others. False on timeout, or when the engine shuts down (then
+// *shutdown is set).
 bool WaitForEvent(const OrvatAppHost& app, int32_t kind, uint32_t timeout_ms, bool* shutdown);
 
 // Lets `duration_ms` pass while taking the engine's events. False when the

@@ -15,7 +15,6 @@
 namespace orvat::demo {
 namespace {
 
-constexpr uint32_t kFirstFrameTimeoutMs = 5000;
 constexpr wchar_t kScriptedTitle[] = L"Orvat demo \u00b7 scripted";
 constexpr int32_t kTourLogicalWidth = 640;
 constexpr int32_t kTourLogicalHeight = 480;
@@ -25,8 +24,6 @@ constexpr int32_t kTooSmallLogicalHeight = 150;
 // How far the pointer carries the window, in physical pixels, toward the
 // middle of the screen so that no edge stops it short.
 constexpr POINT kDragDistance = {40, 30};
-// Where a window manager takes the move over, no loop ever starts.
-constexpr DWORD kMoveLoopStartTimeoutMs = 5000;
 
 class Report {
  public:
@@ -51,8 +48,11 @@ std::string Size(int32_t width, int32_t height) {
 
 // Plays the user's hand during a drag, from a thread of its own: once the
 // window's thread runs the system's move loop, the pointer moves by
-// kDragDistance toward the middle of the screen and lets go. Where a window manager runs the move
-// instead, no loop is seen and nothing is done.
+// kDragDistance toward the middle of the screen and lets go. Where a window
+// manager runs the move instead, no loop starts, and the hand stops when the
+// drag has been answered. The wait has no deadline of its own: a loop that
+// neither starts nor lets the drag be answered leaves the tour hanging, and
+// whoever runs the demo (the test's clock, the user) ends it.
 class PointerHand {
  public:
   explicit PointerHand(HWND window) : thread_([this, window] { Play(window); }) {}
@@ -87,30 +87,29 @@ class PointerHand {
     SendInput(1, &input, sizeof(input));
   }
 
-  // Waits up to `timeout_ms` for the loop to be `running` or not.
-  bool AwaitMoveLoop(DWORD thread, bool running, DWORD timeout_ms) const {
-    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-    while (!stop_ && InMoveLoop(thread) != running) {
-      if (GetTickCount64() >= deadline) return false;
+  // Waits until the loop runs, reading its state every few milliseconds;
+  // false when the drag was answered first.
+  bool AwaitMoveLoop(DWORD thread) const {
+    while (!InMoveLoop(thread)) {
+      if (stop_) return false;
       Sleep(2);
     }
-    return InMoveLoop(thread) == running;
+    return true;
   }
 
   void Play(HWND window) {
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    if (!AwaitMoveLoop(thread, true, kMoveLoopStartTimeoutMs)) return;
+    if (!AwaitMoveLoop(thread)) return;
     saw_move_loop_ = true;
     POINT start{};
     GetCursorPos(&start);
     carried_x_ = start.x < GetSystemMetrics(SM_CXSCREEN) / 2 ? kDragDistance.x : -kDragDistance.x;
     carried_y_ = start.y < GetSystemMetrics(SM_CYSCREEN) / 2 ? kDragDistance.y : -kDragDistance.y;
+    // Both go to the loop's thread through one input queue, in this order:
+    // the window follows the move before the button-up ends the loop.
     SendPointer(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, start.x + carried_x_,
                 start.y + carried_y_);
-    Sleep(50);
     SendPointer(MOUSEEVENTF_LEFTUP);
-    // A loop that missed the input still ends on a button-up message.
-    if (!AwaitMoveLoop(thread, false, 1000)) PostMessageW(window, WM_LBUTTONUP, 0, 0);
   }
 
   std::atomic<bool> stop_{false};
@@ -167,7 +166,9 @@ class Tour {
     page_.SetStatus("Scripted tour: shown.");
     window_.Show();
     bool shutdown = false;
-    const bool painted = WaitForEvent(app_, ORVAT_EVENT_FRAME, kFirstFrameTimeoutMs, &shutdown);
+    // The engine paints the page it was given; only its going away, after a
+    // close, ends the wait otherwise.
+    const bool painted = WaitForEvent(app_, ORVAT_EVENT_FRAME, INFINITE, &shutdown);
     if (shutdown) return false;
     const bool visible = IsWindowVisible(window_.main_window()) != FALSE;
     report_.Step(
