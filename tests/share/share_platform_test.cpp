@@ -11,6 +11,7 @@
 
 #include "base/owned_handles.h"
 #include "share/package_identity.h"
+#include "share/share_intake.h"
 #include "share/share_step.h"
 #include "share/winrt/runtime_share_payload.h"
 #include "share/winrt/winrt_api.h"
