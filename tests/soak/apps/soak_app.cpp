@@ -30,17 +30,21 @@ std::string Call(const char* method) {
   return std::string(call.begin(), call.end());
 }
 
-// Lets go of the button, as the user would, whenever a loop runs and every
-// drag expected so far has reached the window; ended by its owner.
+// Lets go of the button, as the user would, once in each loop, when every
+// drag expected so far has reached the window; ended by its owner. Loops are
+// told apart by their count, not by a gap between them: the next one may
+// start before another thread sees the last one end.
 class Releaser {
  public:
   explicit Releaser(HWND window)
       : thread_([this, window, ui_thread = GetWindowThreadProcessId(window, nullptr)] {
+          int released = 0;
           while (!stop_) {
-            if (e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= drags_expected_) {
+            const int entered = e2e::DragWatch::loops_entered();
+            if (entered > released && e2e::InMoveLoop(ui_thread) &&
+                e2e::DragWatch::drags_taken() >= drags_expected_) {
               PostMessageW(window, WM_LBUTTONUP, 0, 0);
-              // One release a loop: wait for this one to end.
-              while (!stop_ && e2e::InMoveLoop(ui_thread)) Sleep(1);
+              released = entered;
             }
             Sleep(1);
           }
