@@ -130,8 +130,7 @@ TEST(Startup, MissingIcuDataOrAssetsFailWithExitCodeOneAndTheWrappersLine) {
   const Case cases[] = {
       {"everything in place", L"", 0, ""},
       {"without data\\icudtl.dat", L"icudtl.dat", 1, "Failed to create view controller.\n"},
-      {"without data\\flutter_assets", L"flutter_assets", 1,
-       "Failed to create view controller.\n"},
+      {"without data\\flutter_assets", L"flutter_assets", 1, "Failed to create view controller.\n"},
   };
   const std::wstring testbeds = ExecutableFolder() + L"..\\testbeds\\";
   for (const Case& c : cases) {

@@ -90,8 +90,7 @@ int Read(const char* standin_path, bool pump, DWORD limit_ms) {
   for (;;) {
     const ULONGLONG now = GetTickCount64();
     const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-    const DWORD woke = pump ? MsgWaitForMultipleObjects(1, &completion, FALSE, left,
-                                                        QS_ALLINPUT)
+    const DWORD woke = pump ? MsgWaitForMultipleObjects(1, &completion, FALSE, left, QS_ALLINPUT)
                             : WaitForSingleObject(completion, left);
     if (woke == WAIT_OBJECT_0) {
       completed = true;

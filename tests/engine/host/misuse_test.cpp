@@ -132,8 +132,8 @@ const Misuse kMisuses[] = {
     {"an engine handed to a second view controller",
      [] {
        UniqueController controller = StartApp({});
-       FlutterDesktopViewControllerCreate(
-           100, 100, FlutterDesktopViewControllerGetEngine(controller.get()));
+       FlutterDesktopViewControllerCreate(100, 100,
+                                          FlutterDesktopViewControllerGetEngine(controller.get()));
      },
      "FlutterDesktopViewControllerCreate: engine is owned by a view controller already"},
 };
@@ -215,7 +215,9 @@ const Misuse kNullArguments[] = {
      [] { FlutterDesktopPluginRegistrarSetDestructionHandler(nullptr, nullptr); },
      "FlutterDesktopPluginRegistrarSetDestructionHandler: null plugin registrar"},
     {"delegate on a null registrar",
-     [] { FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(nullptr, nullptr, nullptr); },
+     [] {
+       FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(nullptr, nullptr, nullptr);
+     },
      "FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate: null plugin registrar"},
     {"delegate removed from a null registrar",
      [] { FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(nullptr, nullptr); },
@@ -295,8 +297,8 @@ const ForeignCall kForeignCalls[] = {
     {"FlutterDesktopViewControllerHandleTopLevelWindowProc",
      [](Running& r) {
        LRESULT result = 0;
-       FlutterDesktopViewControllerHandleTopLevelWindowProc(r.controller.get(), nullptr, WM_NULL,
-                                                            0, 0, &result);
+       FlutterDesktopViewControllerHandleTopLevelWindowProc(r.controller.get(), nullptr, WM_NULL, 0,
+                                                            0, &result);
      }},
     {"FlutterDesktopViewGetHWND", [](Running& r) { FlutterDesktopViewGetHWND(r.view); }},
     {"FlutterDesktopPluginRegistrarGetMessenger",
