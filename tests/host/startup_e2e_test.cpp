@@ -1,7 +1,7 @@
 // orvat.exe end to end: its command line reaches the app as UTF-8 entry
 // arguments, the engine is created with the project as the embedding passes
-// it, a close ends it with 0, and a missing app or a refused window ends it
-// with 1.
+// it, a close ends it with 0, and a missing app, missing engine data or a
+// refused window ends it with 1.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "hex.h"
 #include "process_runner.h"
 #include "share_testing/test_share_payload.h"
+#include "testbed_copy.h"
 
 namespace orvat {
 
@@ -114,6 +115,36 @@ TEST(Startup, MissingAppFailsWithExitCodeOneAndTheWrappersLine) {
   ASSERT_FALSE(outcome.timed_out) << "the host must not wait in a message loop";
   EXPECT_EQ(outcome.exit_code, 1u);
   EXPECT_EQ(outcome.err, "Failed to create view controller.\n");
+}
+
+// The engine cannot start without its ICU data or its assets: the host ends
+// as it does without the app. The copy with nothing left out shows that the
+// copy itself starts.
+TEST(Startup, MissingIcuDataOrAssetsFailWithExitCodeOneAndTheWrappersLine) {
+  struct Case {
+    const char* name;
+    const wchar_t* left_out;
+    DWORD exit_code;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"everything in place", L"", 0, ""},
+      {"without data\\icudtl.dat", L"icudtl.dat", 1, "Failed to create view controller.\n"},
+      {"without data\\flutter_assets", L"flutter_assets", 1, "Failed to create view controller.\n"},
+  };
+  const std::wstring testbeds = ExecutableFolder() + L"..\\testbeds\\";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TestbedCopy copy(testbeds + L"host_args", testbeds + L"host_without_engine_data",
+                           c.left_out);
+    ASSERT_TRUE(copy.ok());
+    const ProcessOutcome outcome = RunProcess(copy.root() + L"\\orvat.exe", L"");
+    ASSERT_TRUE(outcome.started);
+    ASSERT_FALSE(outcome.timed_out) << "the host must not wait in a message loop";
+    EXPECT_EQ(outcome.exit_code, c.exit_code);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out.find("ARGC") != std::string::npos, c.exit_code == 0) << outcome.out;
+  }
 }
 
 // The system's text for an error number, as FormatMessage gives it, without

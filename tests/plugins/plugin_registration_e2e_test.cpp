@@ -11,6 +11,7 @@
 #include "e2e_report.h"
 #include "plugin_list.h"
 #include "process_runner.h"
+#include "testbed_copy.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ TEST(PluginRegistration, FifteenLookUpsInTableOrderWithTheWindowChannelFirst) {
   EXPECT_EQ(e2e::Reported(outcome.out, "HANDLER"), expected_handlers) << outcome.out;
 
   // Each library's handler answers, counts one registration, and was given
-  // the registrar the engine handed out for its own name.
+  // the registrar the engine handed out for its own name. Whether the engine
+  // hands out a registrar of its own for each name is the engine's business
+  // (the stand-in's tests pin it for the stand-in); the host only passes on
+  // what it was given.
   const std::vector<std::string> registrars = e2e::Reported(outcome.out, "REGISTRAR");
   ASSERT_EQ(registrars.size(), expected_lookups.size()) << outcome.out;
   std::vector<std::string> handles;
@@ -46,9 +50,6 @@ TEST(PluginRegistration, FifteenLookUpsInTableOrderWithTheWindowChannelFirst) {
     const std::string prefix = expected_lookups[i] + " ";
     ASSERT_EQ(registrars[i].rfind(prefix, 0), 0u) << registrars[i];
     handles.push_back(registrars[i].substr(prefix.size()));
-    for (size_t j = 0; j < i; ++j) {
-      EXPECT_NE(handles[i], handles[j]) << "one registrar per plugin name";
-    }
   }
   size_t row = 0;
   for (const e2e::ExpectedPlugin& plugin : e2e::kExpectedPlugins) {
@@ -58,69 +59,6 @@ TEST(PluginRegistration, FifteenLookUpsInTableOrderWithTheWindowChannelFirst) {
               std::string(plugin.name) + " 1 " + handle);
   }
 }
-
-// A copy of a testbed folder made of hard links (copies where links fail),
-// less one file, removed again when it goes out of scope.
-class TestbedCopy {
- public:
-  TestbedCopy(const std::wstring& source, const std::wstring& destination,
-              const std::wstring& left_out)
-      : root_(destination) {
-    RemoveTree(root_);
-    ok_ = CopyTree(source, root_, left_out);
-  }
-  ~TestbedCopy() { RemoveTree(root_); }
-  TestbedCopy(const TestbedCopy&) = delete;
-  TestbedCopy& operator=(const TestbedCopy&) = delete;
-
-  bool ok() const { return ok_; }
-  const std::wstring& root() const { return root_; }
-
- private:
-  template <typename Visit>
-  static void ForEachEntry(const std::wstring& folder, Visit visit) {
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name == L"." || name == L"..") continue;
-      visit(name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-  }
-
-  static bool CopyTree(const std::wstring& from, const std::wstring& to,
-                       const std::wstring& left_out) {
-    bool ok = CreateDirectoryW(to.c_str(), nullptr) != FALSE;
-    ForEachEntry(from, [&](const std::wstring& name, bool is_folder) {
-      if (name == left_out) return;
-      const std::wstring source = from + L"\\" + name;
-      const std::wstring target = to + L"\\" + name;
-      if (is_folder) {
-        ok = CopyTree(source, target, left_out) && ok;
-      } else if (!CreateHardLinkW(target.c_str(), source.c_str(), nullptr)) {
-        ok = CopyFileW(source.c_str(), target.c_str(), TRUE) && ok;
-      }
-    });
-    return ok;
-  }
-
-  static void RemoveTree(const std::wstring& folder) {
-    ForEachEntry(folder, [&](const std::wstring& name, bool is_folder) {
-      const std::wstring path = folder + L"\\" + name;
-      if (is_folder) {
-        RemoveTree(path);
-      } else {
-        DeleteFileW(path.c_str());
-      }
-    });
-    RemoveDirectoryW(folder.c_str());
-  }
-
-  std::wstring root_;
-  bool ok_ = false;
-};
 
 TEST(PluginRegistration, WithoutAnyOneLibraryTheLoaderRefusesToStart) {
   const std::wstring testbed = e2e::TestbedFolder(kRegistrationTestbed);

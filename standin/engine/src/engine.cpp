@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "paths.h"
@@ -87,6 +88,12 @@ FlutterDesktopViewController::~FlutterDesktopViewController() {
 
 bool FlutterDesktopEngine::Start(int width, int height) {
   if (shut_down_ || view_) return false;
+  // A real engine cannot start without its ICU data and its assets; neither
+  // can this one, though it reads neither.
+  if (!orvat::standin::IsFile(project_.icu_data_path) ||
+      !orvat::standin::IsFolder(project_.assets_path)) {
+    return false;
+  }
   std::unique_ptr<AppRunner> app =
       AppRunner::Load(project_.aot_library_path, link_, project_.arguments);
   if (!app || !app->Prepare()) return false;
@@ -127,7 +134,6 @@ void FlutterDesktopEngine::Shutdown() {
 }
 
 FlutterDesktopPluginRegistrar* FlutterDesktopEngine::Registrar(const char* plugin_name) {
-  if (plugin_name == nullptr) return nullptr;
   FlutterDesktopPluginRegistrar* found = nullptr;
   for (const auto& registrar : registrars_) {
     if (registrar->plugin_name == plugin_name) found = registrar.get();
@@ -149,7 +155,6 @@ void FlutterDesktopEngine::ReloadSystemFonts() {
 void FlutterDesktopEngine::SetMessageHandler(const char* channel,
                                              FlutterDesktopMessageCallback callback,
                                              void* user_data) {
-  if (channel == nullptr) return;
   if (callback == nullptr) {
     handlers_.erase(channel);
     return;
@@ -160,7 +165,6 @@ void FlutterDesktopEngine::SetMessageHandler(const char* channel,
 
 bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandle* handle,
                                         const uint8_t* data, size_t size) {
-  if (handle == nullptr) return false;
   switch (link_->Respond(orvat::standin::IdFromResponseHandle(handle), data, size)) {
     case AppLink::ResponseOutcome::kTaken:
       return true;
@@ -175,7 +179,6 @@ bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandl
 
 bool FlutterDesktopEngine::SendToApp(const char* channel, const uint8_t* data, size_t size,
                                      FlutterDesktopBinaryReply reply, void* user_data) {
-  if (channel == nullptr) return false;
   const uint64_t id = next_host_message_id_++;
   host_replies_[id] = HostReply{reply, user_data};
   orvat::standin::Bytes bytes;
@@ -306,5 +309,28 @@ void FlutterDesktopEngine::CheckNotInsideOwnCallback(const char* call) const {
   if (callbacks_running_ > 0 &&
       orvat::standin::StrictSwitchOn(orvat::standin::StrictSwitch::kNoDestroyInCallback)) {
     orvat::standin::FailMisuse(call, "engine destroyed from inside its own call into the host");
+  }
+}
+
+void FlutterDesktopEngine::RequireUiThread(const char* call) const {
+  const DWORD caller = GetCurrentThreadId();
+  if (caller == ui_thread_) return;
+  char what[128];
+  std::snprintf(what, sizeof(what), "called on thread %lu, not on the engine's UI thread %lu",
+                static_cast<unsigned long>(caller), static_cast<unsigned long>(ui_thread_));
+  orvat::standin::FailMisuse(call, what);
+}
+
+void FlutterDesktopEngine::PassToController(const char* call) {
+  if (owned_by_controller_) {
+    orvat::standin::FailMisuse(call, "engine is owned by a view controller already");
+  }
+  owned_by_controller_ = true;
+}
+
+void FlutterDesktopEngine::RequireNoController(const char* call) const {
+  if (owned_by_controller_) {
+    orvat::standin::FailMisuse(
+        call, "engine is owned by a view controller; destroying the controller ends it");
   }
 }

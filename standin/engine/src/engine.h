@@ -104,6 +104,20 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
   // `call` when one of this engine's calls into the host is still running.
   void CheckNotInsideOwnCallback(const char* call) const;
 
+  // Ends the process as misuse of `call` unless it runs on the engine's UI
+  // thread, the thread that created it: the engine's windows, handlers and
+  // records belong to that thread and are not locked against any other.
+  void RequireUiThread(const char* call) const;
+
+  // A view controller takes the engine over: from then on only the
+  // controller's destruction may end it, and no other controller may take it.
+  // Ends the process as misuse of `call` when a controller owns it already.
+  void PassToController(const char* call);
+  // Ends the process as misuse of `call` when a view controller owns the
+  // engine: its destruction would leave the controller with a dead engine,
+  // to be destroyed a second time with it.
+  void RequireNoController(const char* call) const;
+
  private:
   struct MessageHandler {
     FlutterDesktopMessageCallback callback;
@@ -133,6 +147,9 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
   int callbacks_running_ = 0;                // calls into the host under way (they nest)
   std::map<uint64_t, HostReply> host_replies_;
   uint64_t next_host_message_id_ = 1;
+
+  const DWORD ui_thread_ = GetCurrentThreadId();
+  bool owned_by_controller_ = false;
 
   orvat::standin::UniqueWindow engine_window_;
   std::unique_ptr<FlutterDesktopView> view_;

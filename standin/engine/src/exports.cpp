@@ -1,6 +1,9 @@
 // The C interface of flutter_windows.dll, as the host links it. Each
-// function only checks its handles and hands over to the engine; a handle
-// the engine has destroyed ends the process (handle_registry.h).
+// function only checks its arguments and hands over to the engine. A handle
+// that is null or that the engine has destroyed ends the process
+// (handle_registry.h), and so does a call that names an engine's handle from
+// a thread other than that engine's UI thread: the embedding documents none
+// of these calls as safe from another thread.
 #include <memory>
 
 #include "embedding/flutter_desktop_api.h"
@@ -32,6 +35,43 @@ UINT ScreenDpi() {
   return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
+// The object behind each kind of handle, live and called on its engine's UI
+// thread; anything else ends the process naming `call`.
+FlutterDesktopEngine& EngineOf(FlutterDesktopEngineRef engine, const char* call) {
+  RequireLive(engine, HandleKind::kEngine, call)->RequireUiThread(call);
+  return *engine;
+}
+
+FlutterDesktopViewController& ControllerOf(FlutterDesktopViewControllerRef controller,
+                                           const char* call) {
+  RequireLive(controller, HandleKind::kController, call)->engine->RequireUiThread(call);
+  return *controller;
+}
+
+FlutterDesktopView& ViewOf(FlutterDesktopViewRef view, const char* call) {
+  RequireLive(view, HandleKind::kView, call)->engine->RequireUiThread(call);
+  return *view;
+}
+
+FlutterDesktopPluginRegistrar& RegistrarOf(FlutterDesktopPluginRegistrarRef registrar,
+                                           const char* call) {
+  RequireLive(registrar, HandleKind::kRegistrar, call)->engine->RequireUiThread(call);
+  return *registrar;
+}
+
+FlutterDesktopEngine& EngineOfMessenger(FlutterDesktopMessengerRef messenger, const char* call) {
+  FlutterDesktopEngine& engine = *RequireLive(messenger, HandleKind::kMessenger, call)->engine;
+  engine.RequireUiThread(call);
+  return engine;
+}
+
+// A name the call needs (a plugin's, a channel's): the embedding copies it,
+// so null is not "none" but a fault.
+const char* RequireName(const char* name, const char* what, const char* call) {
+  if (name == nullptr) orvat::standin::FailMisuse(call, what);
+  return name;
+}
+
 }  // namespace
 
 extern "C" {
@@ -41,6 +81,7 @@ extern "C" {
 // after start-up reaches it without any work here.
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopResyncOutputStreams(void) {}
 
+// A question about the system, not about an engine: any thread may ask.
 FLUTTER_DESKTOP_EXPORT UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
   static const GetDpiForMonitorFn get_dpi_for_monitor = ResolveGetDpiForMonitor();
   if (get_dpi_for_monitor != nullptr && monitor != nullptr) {
@@ -54,135 +95,130 @@ FLUTTER_DESKTOP_EXPORT UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
   return ScreenDpi();
 }
 
+// The calling thread becomes the engine's UI thread.
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopEngineCreate(const FlutterDesktopEngineProperties* properties) {
-  if (properties == nullptr) return nullptr;
+  if (properties == nullptr) orvat::standin::FailMisuse(__func__, "no properties");
   return new FlutterDesktopEngine(orvat::standin::ProjectFromProperties(*properties));
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
-  if (RequireLive(engine, HandleKind::kEngine, __func__) == nullptr) return false;
-  engine->CheckNotInsideOwnCallback(__func__);
-  delete engine;
+  FlutterDesktopEngine& live = EngineOf(engine, __func__);
+  live.RequireNoController(__func__);
+  live.CheckNotInsideOwnCallback(__func__);
+  delete &live;
   return true;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopEngineReloadSystemFonts(FlutterDesktopEngineRef engine) {
-  if (RequireLive(engine, HandleKind::kEngine, __func__) != nullptr) engine->ReloadSystemFonts();
+  EngineOf(engine, __func__).ReloadSystemFonts();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopPluginRegistrarRef
 FlutterDesktopEngineGetPluginRegistrar(FlutterDesktopEngineRef engine, const char* plugin_name) {
-  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr
-             ? engine->Registrar(plugin_name)
-             : nullptr;
+  FlutterDesktopEngine& live = EngineOf(engine, __func__);
+  return live.Registrar(RequireName(plugin_name, "no plugin name", __func__));
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef
 FlutterDesktopEngineGetMessenger(FlutterDesktopEngineRef engine) {
-  return RequireLive(engine, HandleKind::kEngine, __func__) != nullptr ? engine->messenger()
-                                                                       : nullptr;
+  return EngineOf(engine, __func__).messenger();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewControllerRef
 FlutterDesktopViewControllerCreate(int width, int height, FlutterDesktopEngineRef engine) {
+  FlutterDesktopEngine& live = EngineOf(engine, __func__);
+  live.PassToController(__func__);
   // Ownership of the engine passes here, whatever the outcome.
-  std::unique_ptr<FlutterDesktopEngine> owned(RequireLive(engine, HandleKind::kEngine, __func__));
-  if (!owned || !owned->Start(width, height)) return nullptr;
+  std::unique_ptr<FlutterDesktopEngine> owned(&live);
+  if (!owned->Start(width, height)) return nullptr;
   return new FlutterDesktopViewController(std::move(owned));
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopViewControllerDestroy(
     FlutterDesktopViewControllerRef controller) {
-  FlutterDesktopViewController* live = RequireLive(controller, HandleKind::kController, __func__);
-  if (live != nullptr) live->engine->CheckNotInsideOwnCallback(__func__);
-  delete live;
+  FlutterDesktopViewController& live = ControllerOf(controller, __func__);
+  live.engine->CheckNotInsideOwnCallback(__func__);
+  delete &live;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller) {
-  return RequireLive(controller, HandleKind::kController, __func__) != nullptr
-             ? controller->engine.get()
-             : nullptr;
+  return ControllerOf(controller, __func__).engine.get();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller) {
-  return RequireLive(controller, HandleKind::kController, __func__) != nullptr
-             ? controller->engine->view()
-             : nullptr;
+  return ControllerOf(controller, __func__).engine->view();
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
     FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam,
     LPARAM lparam, LRESULT* result) {
-  if (RequireLive(controller, HandleKind::kController, __func__) == nullptr) return false;
-  return controller->engine->HandleTopLevelMessage(hwnd, message, wparam, lparam, result);
+  return ControllerOf(controller, __func__)
+      .engine->HandleTopLevelMessage(hwnd, message, wparam, lparam, result);
 }
 
 FLUTTER_DESKTOP_EXPORT HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {
-  return RequireLive(view, HandleKind::kView, __func__) != nullptr ? view->hwnd : nullptr;
+  return ViewOf(view, __func__).hwnd;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef
 FlutterDesktopPluginRegistrarGetMessenger(FlutterDesktopPluginRegistrarRef registrar) {
-  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr
-             ? registrar->engine->messenger()
-             : nullptr;
+  return RegistrarOf(registrar, __func__).engine->messenger();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopTextureRegistrarRef
 FlutterDesktopRegistrarGetTextureRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
-  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr
-             ? registrar->engine->texture_registrar()
-             : nullptr;
+  return RegistrarOf(registrar, __func__).engine->texture_registrar();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopPluginRegistrarGetView(FlutterDesktopPluginRegistrarRef registrar) {
-  return RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr
-             ? registrar->engine->view()
-             : nullptr;
+  return RegistrarOf(registrar, __func__).engine->view();
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarSetDestructionHandler(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopOnPluginRegistrarDestroyed callback) {
-  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr)
-    registrar->on_destroyed = callback;
+  RegistrarOf(registrar, __func__).on_destroyed = callback;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate,
     void* user_data) {
-  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr)
-    registrar->engine->AddTopLevelDelegate(registrar, delegate, user_data);
+  FlutterDesktopPluginRegistrar& live = RegistrarOf(registrar, __func__);
+  live.engine->AddTopLevelDelegate(&live, delegate, user_data);
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate) {
-  if (RequireLive(registrar, HandleKind::kRegistrar, __func__) != nullptr)
-    registrar->engine->RemoveTopLevelDelegate(registrar, delegate);
+  FlutterDesktopPluginRegistrar& live = RegistrarOf(registrar, __func__);
+  live.engine->RemoveTopLevelDelegate(&live, delegate);
 }
 
+// A null callback is documented: it removes the channel's handler.
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopMessengerSetCallback(
     FlutterDesktopMessengerRef messenger, const char* channel,
     FlutterDesktopMessageCallback callback, void* user_data) {
-  if (RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr)
-    messenger->engine->SetMessageHandler(channel, callback, user_data);
+  EngineOfMessenger(messenger, __func__)
+      .SetMessageHandler(RequireName(channel, "no channel", __func__), callback, user_data);
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendResponse(
     FlutterDesktopMessengerRef messenger, const FlutterDesktopMessageResponseHandle* handle,
     const uint8_t* data, size_t data_length) {
-  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr &&
-         messenger->engine->SendResponse(handle, data, data_length);
+  FlutterDesktopEngine& engine = EngineOfMessenger(messenger, __func__);
+  if (handle == nullptr) orvat::standin::FailMisuse(__func__, "null response handle");
+  return engine.SendResponse(handle, data, data_length);
 }
 
+// A null reply is documented: nobody hears the answer.
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendWithReply(
     FlutterDesktopMessengerRef messenger, const char* channel, const uint8_t* message,
     size_t message_size, FlutterDesktopBinaryReply reply, void* user_data) {
-  return RequireLive(messenger, HandleKind::kMessenger, __func__) != nullptr &&
-         messenger->engine->SendToApp(channel, message, message_size, reply, user_data);
+  return EngineOfMessenger(messenger, __func__)
+      .SendToApp(RequireName(channel, "no channel", __func__), message, message_size, reply,
+                 user_data);
 }
 
 }  // extern "C"

@@ -97,7 +97,7 @@ void FailMisuse(const char* call, const char* what) {
   for (;;) Sleep(INFINITE);
 }
 
-void FailStaleHandle(const void* handle, HandleKind kind, const char* call) {
+void FailUnusableHandle(const void* handle, HandleKind kind, const char* call) {
   const char* problem = "was never handed out";
   {
     Registry& registry = TheRegistry();
@@ -109,7 +109,11 @@ void FailStaleHandle(const void* handle, HandleKind kind, const char* call) {
     }
   }
   char what[128];
-  std::snprintf(what, sizeof(what), "%s %p %s", KindName(kind), handle, problem);
+  if (handle == nullptr) {
+    std::snprintf(what, sizeof(what), "null %s", KindName(kind));
+  } else {
+    std::snprintf(what, sizeof(what), "%s %p %s", KindName(kind), handle, problem);
+  }
   FailMisuse(call, what);
 }
 

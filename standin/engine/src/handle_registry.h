@@ -25,8 +25,9 @@ inline constexpr int kMisuseExitCode = 70;
 void AdoptHandle(const void* handle, HandleKind kind);
 void RetireHandle(const void* handle);
 
-// Returns `handle` when it is live and of `kind`; null passes through (each
-// call decides what null means). Anything else ends the process.
+// Returns `handle` when it is live and of `kind`. Anything else ends the
+// process, null included: the embedding documents no call that takes a null
+// handle, so a host that passes one has lost track of what it holds.
 template <typename Handle>
 Handle* RequireLive(Handle* handle, HandleKind kind, const char* call);
 bool IsLiveHandle(const void* handle, HandleKind kind);
@@ -34,11 +35,13 @@ bool IsLiveHandle(const void* handle, HandleKind kind);
 // One line on stderr, "flutter_windows: <call>: <what>", then exit.
 [[noreturn]] void FailMisuse(const char* call, const char* what);
 
-[[noreturn]] void FailStaleHandle(const void* handle, HandleKind kind, const char* call);
+// FailMisuse for a handle that is null, destroyed, never handed out or of
+// another kind, saying which.
+[[noreturn]] void FailUnusableHandle(const void* handle, HandleKind kind, const char* call);
 
 template <typename Handle>
 Handle* RequireLive(Handle* handle, HandleKind kind, const char* call) {
-  if (handle != nullptr && !IsLiveHandle(handle, kind)) FailStaleHandle(handle, kind, call);
+  if (handle == nullptr || !IsLiveHandle(handle, kind)) FailUnusableHandle(handle, kind, call);
   return handle;
 }
 

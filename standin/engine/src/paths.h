@@ -14,6 +14,11 @@ std::wstring ExecutableFolder();
 // ("C:x") are left as they are, as is an empty path.
 std::wstring ResolveAgainstFolder(const std::wstring& folder, const std::wstring& path);
 
+// Whether `path` names an existing file, or an existing folder. An empty path
+// names neither.
+bool IsFile(const std::wstring& path);
+bool IsFolder(const std::wstring& path);
+
 }  // namespace orvat::standin
 
 #endif  // ORVAT_STANDIN_ENGINE_PATHS_H_

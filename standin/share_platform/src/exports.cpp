@@ -43,6 +43,9 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
     if (platform::LoadScenario()) {
       platform::OpenRecord(platform::CurrentScenario().record_path);
       platform::Record("loaded");
+      // The process as Windows numbers it, for a test that looks at it from
+      // outside while it waits.
+      platform::Record("process " + std::to_string(GetCurrentProcessId()));
       if (platform::CurrentScenario().packaged) platform::GivePackageIdentity();
     }
   } else if (reason == DLL_PROCESS_DETACH) {

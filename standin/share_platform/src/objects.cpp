@@ -1,6 +1,7 @@
 #include "objects.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,49 @@ class Uri final : public IUriRuntimeClass, public IStringable, public ComObject 
   const std::wstring text_;
 };
 
+// Posted to a message-only window of the thread that started a read; its
+// lParam is the work to run, which the window takes back.
+constexpr UINT kRunWorkMessage = WM_APP + 0x53;
+constexpr wchar_t kWorkWindowClass[] = L"OrvatShareStandinWork";
+
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+  return module;
+}
+
+LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != kRunWorkMessage) return DefWindowProcW(window, message, wparam, lparam);
+  std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lparam));
+  DestroyWindow(window);
+  (*work)();
+  return 0;
+}
+
+// Runs `work` when the calling thread dispatches the message posted here, as
+// a read does whose completion needs the apartment's thread: a thread that
+// waits without handling messages never gets there. The window is
+// message-only, so it is no window of the process's that the record names.
+void RunWhenThisThreadHandlesAMessage(std::function<void()> work) {
+  static const ATOM window_class = [] {
+    WNDCLASSW description = {};
+    description.lpfnWndProc = WorkWindowProc;
+    description.hInstance = ThisModule();
+    description.lpszClassName = kWorkWindowClass;
+    return RegisterClassW(&description);
+  }();
+  if (window_class == 0) Misuse("on-message timing", "RegisterClassW failed");
+  const HWND window = CreateWindowExW(0, kWorkWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                      nullptr, ThisModule(), nullptr);
+  if (window == nullptr) Misuse("on-message timing", "CreateWindowExW failed");
+  auto* posted = new std::function<void()>(std::move(work));
+  if (!PostMessageW(window, kRunWorkMessage, 0, reinterpret_cast<LPARAM>(posted))) {
+    Misuse("on-message timing", "PostMessageW failed");
+  }
+}
+
 // The parameterized IIDs of each operation this stand-in hands out.
 template <typename Result>
 struct OperationIids;
@@ -166,7 +210,8 @@ struct OperationIids<IStorageItemVectorView*> {
 };
 
 // An asynchronous read that finishes as the scenario says: at once, later on
-// a thread of its own, or while its handler is being set.
+// a thread of its own, while its handler is being set, once the thread that
+// started it handles a message, or never.
 template <typename Result>
 class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, public ComObject {
  public:
@@ -188,6 +233,12 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       const HANDLE thread = CreateThread(nullptr, 0, &Operation::Later, this, 0, nullptr);
       if (thread == nullptr) Misuse("worker thread", "CreateThread failed");
       CloseHandle(thread);
+    } else if (scenario.timing == Timing::kOnMessage) {
+      Retain("message window");
+      RunWhenThisThreadHandlesAMessage([this] {
+        Finish();
+        Drop("message window");
+      });
     }
   }
 
@@ -221,6 +272,9 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       Deliver(typed);
     } else if (CurrentScenario().timing == Timing::kWhileSettingHandler) {
       Finish();
+    } else {
+      // The caller waits for it from here on.
+      Record(std::string("waiting ") + read_);
     }
     return S_OK;
   }

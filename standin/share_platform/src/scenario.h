@@ -16,6 +16,8 @@ enum class Timing {
   kAtOnce,               // already finished when handed out
   kLater,                // `delay_ms` later, on a thread of its own
   kWhileSettingHandler,  // inside put_Completed, on the caller's thread
+  kNever,                // not at all
+  kOnMessage,            // once the thread that started it handles a message
 };
 
 struct ReadOutcome {

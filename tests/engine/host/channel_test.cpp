@@ -71,9 +71,8 @@ TEST_F(AppMessages, TheResponseReachesTheAppOnce) {
 
   EXPECT_EQ(accepted, (std::vector<bool>{true}));
   EXPECT_GE(Notes::Find("twice 0 first"), 0);
-  // A second answer, or one with a handle never handed out, ends the process
-  // (misuse_test.cpp); a null handle is simply refused.
-  EXPECT_FALSE(SendResponse(messenger_, nullptr, "no handle"));
+  // A second answer, or one with a handle that is null or never handed out,
+  // ends the process (misuse_test.cpp).
   EXPECT_GE(Notes::Find("echo 0 pong"), 0);
 }
 

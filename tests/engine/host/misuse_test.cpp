@@ -1,10 +1,14 @@
 // A host that calls the engine with something the engine has destroyed has a
 // use-after-free that would pass silently; the stand-in ends the process with
-// a line naming the call instead, so the test that provoked it fails.
+// a line naming the call instead, so the test that provoked it fails. So do
+// a null handle, an engine ended behind its view controller's back, and a
+// call from a thread other than the engine's UI thread: none of them is
+// forgiven by anything the embedding documents.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "app_test.h"
 #include "probe_protocol.h"
@@ -117,6 +121,21 @@ const Misuse kMisuses[] = {
                     reinterpret_cast<const FlutterDesktopMessageResponseHandle*>(0x7777), "forged");
      },
      "FlutterDesktopMessengerSendResponse: response handle answered before, or never handed out"},
+    // Ownership: a view controller owns its engine from its creation on.
+    {"an engine destroyed while its view controller owns it",
+     [] {
+       UniqueController controller = StartApp({});
+       FlutterDesktopEngineDestroy(FlutterDesktopViewControllerGetEngine(controller.get()));
+     },
+     "FlutterDesktopEngineDestroy: engine is owned by a view controller; destroying the "
+     "controller ends it"},
+    {"an engine handed to a second view controller",
+     [] {
+       UniqueController controller = StartApp({});
+       FlutterDesktopViewControllerCreate(100, 100,
+                                          FlutterDesktopViewControllerGetEngine(controller.get()));
+     },
+     "FlutterDesktopViewControllerCreate: engine is owned by a view controller already"},
 };
 
 TEST(StandinMisuseDeathTest, CallsWithWhatTheEngineDestroyedEndTheProcessNamingTheCall) {
@@ -150,11 +169,217 @@ TEST(StandinMisuse, EnginesMadeWithoutEndKeepNothingEach) {
       << " after";
 }
 
-TEST(StandinMisuse, NullHandlesAreRefusedQuietly) {
-  EXPECT_EQ(FlutterDesktopEngineGetPluginRegistrar(nullptr, "x"), nullptr);
-  EXPECT_FALSE(FlutterDesktopEngineDestroy(nullptr));
-  EXPECT_EQ(FlutterDesktopViewGetHWND(nullptr), nullptr);
-  EXPECT_FALSE(SendResponse(nullptr, nullptr, "nothing"));
+// Null where the call needs a handle, a name or the properties: no call of
+// the embedding documents null as "none" except a handler or a reply.
+const Misuse kNullArguments[] = {
+    {"engine created without properties", [] { FlutterDesktopEngineCreate(nullptr); },
+     "FlutterDesktopEngineCreate: no properties"},
+    {"null engine destroyed", [] { FlutterDesktopEngineDestroy(nullptr); },
+     "FlutterDesktopEngineDestroy: null engine"},
+    {"fonts of a null engine", [] { FlutterDesktopEngineReloadSystemFonts(nullptr); },
+     "FlutterDesktopEngineReloadSystemFonts: null engine"},
+    {"registrar of a null engine", [] { FlutterDesktopEngineGetPluginRegistrar(nullptr, "x"); },
+     "FlutterDesktopEngineGetPluginRegistrar: null engine"},
+    {"registrar without a plugin name",
+     [] {
+       FlutterDesktopEngineRef engine = MakeEngine({});
+       FlutterDesktopEngineGetPluginRegistrar(engine, nullptr);
+     },
+     "FlutterDesktopEngineGetPluginRegistrar: no plugin name"},
+    {"messenger of a null engine", [] { FlutterDesktopEngineGetMessenger(nullptr); },
+     "FlutterDesktopEngineGetMessenger: null engine"},
+    {"controller for a null engine", [] { FlutterDesktopViewControllerCreate(100, 100, nullptr); },
+     "FlutterDesktopViewControllerCreate: null engine"},
+    {"null controller destroyed", [] { FlutterDesktopViewControllerDestroy(nullptr); },
+     "FlutterDesktopViewControllerDestroy: null view controller"},
+    {"engine of a null controller", [] { FlutterDesktopViewControllerGetEngine(nullptr); },
+     "FlutterDesktopViewControllerGetEngine: null view controller"},
+    {"view of a null controller", [] { FlutterDesktopViewControllerGetView(nullptr); },
+     "FlutterDesktopViewControllerGetView: null view controller"},
+    {"window message for a null controller",
+     [] {
+       LRESULT result = 0;
+       FlutterDesktopViewControllerHandleTopLevelWindowProc(nullptr, nullptr, WM_NULL, 0, 0,
+                                                            &result);
+     },
+     "FlutterDesktopViewControllerHandleTopLevelWindowProc: null view controller"},
+    {"window of a null view", [] { FlutterDesktopViewGetHWND(nullptr); },
+     "FlutterDesktopViewGetHWND: null view"},
+    {"messenger of a null registrar", [] { FlutterDesktopPluginRegistrarGetMessenger(nullptr); },
+     "FlutterDesktopPluginRegistrarGetMessenger: null plugin registrar"},
+    {"textures of a null registrar", [] { FlutterDesktopRegistrarGetTextureRegistrar(nullptr); },
+     "FlutterDesktopRegistrarGetTextureRegistrar: null plugin registrar"},
+    {"view of a null registrar", [] { FlutterDesktopPluginRegistrarGetView(nullptr); },
+     "FlutterDesktopPluginRegistrarGetView: null plugin registrar"},
+    {"destruction handler on a null registrar",
+     [] { FlutterDesktopPluginRegistrarSetDestructionHandler(nullptr, nullptr); },
+     "FlutterDesktopPluginRegistrarSetDestructionHandler: null plugin registrar"},
+    {"delegate on a null registrar",
+     [] {
+       FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(nullptr, nullptr, nullptr);
+     },
+     "FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate: null plugin registrar"},
+    {"delegate removed from a null registrar",
+     [] { FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(nullptr, nullptr); },
+     "FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate: null plugin registrar"},
+    {"handler on a null messenger",
+     [] { FlutterDesktopMessengerSetCallback(nullptr, "x", nullptr, nullptr); },
+     "FlutterDesktopMessengerSetCallback: null messenger"},
+    {"handler for no channel",
+     [] {
+       FlutterDesktopMessengerSetCallback(FlutterDesktopEngineGetMessenger(MakeEngine({})), nullptr,
+                                          nullptr, nullptr);
+     },
+     "FlutterDesktopMessengerSetCallback: no channel"},
+    {"response through a null messenger", [] { SendResponse(nullptr, nullptr, "nothing"); },
+     "FlutterDesktopMessengerSendResponse: null messenger"},
+    {"response to a null response handle",
+     [] { SendResponse(FlutterDesktopEngineGetMessenger(MakeEngine({})), nullptr, "nothing"); },
+     "FlutterDesktopMessengerSendResponse: null response handle"},
+    {"message through a null messenger",
+     [] { FlutterDesktopMessengerSendWithReply(nullptr, "x", nullptr, 0, nullptr, nullptr); },
+     "FlutterDesktopMessengerSendWithReply: null messenger"},
+    {"message on no channel",
+     [] {
+       FlutterDesktopMessengerSendWithReply(FlutterDesktopEngineGetMessenger(MakeEngine({})),
+                                            nullptr, nullptr, 0, nullptr, nullptr);
+     },
+     "FlutterDesktopMessengerSendWithReply: no channel"},
+};
+
+TEST(StandinMisuseDeathTest, NullWhereACallNeedsSomethingEndsTheProcessNamingTheCall) {
+  for (const Misuse& misuse : kNullArguments) {
+    SCOPED_TRACE(misuse.name);
+    EXPECT_EXIT(misuse.run(), testing::ExitedWithCode(70), misuse.line);
+  }
+}
+
+// Runs `call` on a thread of its own and waits for it to end.
+void OnAnotherThread(const std::function<void()>& call) { std::thread(call).join(); }
+
+// A running controller and its handles, all made on this thread.
+struct Running {
+  Running()
+      : controller(StartApp({})),
+        engine(FlutterDesktopViewControllerGetEngine(controller.get())),
+        messenger(FlutterDesktopEngineGetMessenger(engine)),
+        registrar(FlutterDesktopEngineGetPluginRegistrar(engine, "Plugin")),
+        view(FlutterDesktopViewControllerGetView(controller.get())) {}
+  UniqueController controller;
+  FlutterDesktopEngineRef engine;
+  FlutterDesktopMessengerRef messenger;
+  FlutterDesktopPluginRegistrarRef registrar;
+  FlutterDesktopViewRef view;
+};
+
+bool NoDelegate(HWND, UINT, WPARAM, LPARAM, void*, LRESULT*) { return false; }
+
+// Every call that names an engine's handle, made from another thread while
+// the engine runs on this one.
+struct ForeignCall {
+  const char* call;
+  std::function<void(Running&)> run;
+};
+
+const ForeignCall kForeignCalls[] = {
+    {"FlutterDesktopEngineReloadSystemFonts",
+     [](Running& r) { FlutterDesktopEngineReloadSystemFonts(r.engine); }},
+    {"FlutterDesktopEngineGetPluginRegistrar",
+     [](Running& r) { FlutterDesktopEngineGetPluginRegistrar(r.engine, "Other"); }},
+    {"FlutterDesktopEngineGetMessenger",
+     [](Running& r) { FlutterDesktopEngineGetMessenger(r.engine); }},
+    {"FlutterDesktopViewControllerDestroy",
+     [](Running& r) { FlutterDesktopViewControllerDestroy(r.controller.get()); }},
+    {"FlutterDesktopViewControllerGetEngine",
+     [](Running& r) { FlutterDesktopViewControllerGetEngine(r.controller.get()); }},
+    {"FlutterDesktopViewControllerGetView",
+     [](Running& r) { FlutterDesktopViewControllerGetView(r.controller.get()); }},
+    {"FlutterDesktopViewControllerHandleTopLevelWindowProc",
+     [](Running& r) {
+       LRESULT result = 0;
+       FlutterDesktopViewControllerHandleTopLevelWindowProc(r.controller.get(), nullptr, WM_NULL, 0,
+                                                            0, &result);
+     }},
+    {"FlutterDesktopViewGetHWND", [](Running& r) { FlutterDesktopViewGetHWND(r.view); }},
+    {"FlutterDesktopPluginRegistrarGetMessenger",
+     [](Running& r) { FlutterDesktopPluginRegistrarGetMessenger(r.registrar); }},
+    {"FlutterDesktopRegistrarGetTextureRegistrar",
+     [](Running& r) { FlutterDesktopRegistrarGetTextureRegistrar(r.registrar); }},
+    {"FlutterDesktopPluginRegistrarGetView",
+     [](Running& r) { FlutterDesktopPluginRegistrarGetView(r.registrar); }},
+    {"FlutterDesktopPluginRegistrarSetDestructionHandler",
+     [](Running& r) { FlutterDesktopPluginRegistrarSetDestructionHandler(r.registrar, nullptr); }},
+    {"FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate",
+     [](Running& r) {
+       FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(r.registrar, NoDelegate,
+                                                                       nullptr);
+     }},
+    {"FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate",
+     [](Running& r) {
+       FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(r.registrar, NoDelegate);
+     }},
+    {"FlutterDesktopMessengerSetCallback",
+     [](Running& r) { FlutterDesktopMessengerSetCallback(r.messenger, "x", nullptr, nullptr); }},
+    // The thread is refused before the handle is looked at.
+    {"FlutterDesktopMessengerSendResponse",
+     [](Running& r) {
+       SendResponse(r.messenger, reinterpret_cast<const FlutterDesktopMessageResponseHandle*>(1),
+                    "late");
+     }},
+    {"FlutterDesktopMessengerSendWithReply",
+     [](Running& r) {
+       FlutterDesktopMessengerSendWithReply(r.messenger, "x", nullptr, 0, nullptr, nullptr);
+     }},
+};
+
+TEST(StandinMisuseDeathTest, CallsFromAnotherThreadEndTheProcessNamingTheCall) {
+  for (const ForeignCall& foreign : kForeignCalls) {
+    SCOPED_TRACE(foreign.call);
+    EXPECT_EXIT(
+        {
+          Running running;
+          OnAnotherThread([&] { foreign.run(running); });
+        },
+        testing::ExitedWithCode(70),
+        std::string(foreign.call) + ": called on thread .*, not on the engine's UI thread");
+  }
+  // Those that start or end an engine without a controller.
+  EXPECT_EXIT(
+      {
+        FlutterDesktopEngineRef engine = MakeEngine({});
+        OnAnotherThread([&] { FlutterDesktopViewControllerCreate(100, 100, engine); });
+      },
+      testing::ExitedWithCode(70), "FlutterDesktopViewControllerCreate: called on thread");
+  EXPECT_EXIT(
+      {
+        FlutterDesktopEngineRef engine = MakeEngine({});
+        OnAnotherThread([&] { FlutterDesktopEngineDestroy(engine); });
+      },
+      testing::ExitedWithCode(70), "FlutterDesktopEngineDestroy: called on thread");
+}
+
+// The UI thread is the one that made the engine, not the process's first.
+TEST(StandinMisuse, AnEngineMadeOnAnotherThreadIsUsedThere) {
+  FlutterDesktopEngineRef engine = nullptr;
+  bool destroyed = false;
+  OnAnotherThread([&] {
+    engine = MakeEngine({});
+    FlutterDesktopMessengerSetCallback(FlutterDesktopEngineGetMessenger(engine), "x", nullptr,
+                                       nullptr);
+    FlutterDesktopEngineGetPluginRegistrar(engine, "Plugin");
+    destroyed = FlutterDesktopEngineDestroy(engine);
+  });
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(StandinMisuseDeathTest, AnEngineMadeOnAnotherThreadRefusesThisOne) {
+  EXPECT_EXIT(
+      {
+        FlutterDesktopEngineRef engine = nullptr;
+        OnAnotherThread([&] { engine = MakeEngine({}); });
+        FlutterDesktopEngineReloadSystemFonts(engine);
+      },
+      testing::ExitedWithCode(70), "FlutterDesktopEngineReloadSystemFonts: called on thread");
 }
 
 }  // namespace

@@ -22,9 +22,11 @@ TEST(NoRunnableApp, RefusesTheControllerMakesNoWindowAndEndsTheEngine) {
   EXPECT_EQ(controller, nullptr);
   EXPECT_TRUE(log.creations().empty());
   EXPECT_EQ(ViewWindowsOfThisProcess(), 0);
-  // Ownership passed with the call: the engine is destroyed, not leaked.
+  // Ownership passed with the call: the engine is destroyed, not leaked, and
+  // a host that goes on using it is told so.
   EXPECT_EQ(destroyed, std::vector<FlutterDesktopPluginRegistrarRef>{registrar});
-  EXPECT_EQ(FlutterDesktopViewControllerGetView(controller), nullptr);
+  EXPECT_EXIT(FlutterDesktopEngineReloadSystemFonts(engine), testing::ExitedWithCode(70),
+              "FlutterDesktopEngineReloadSystemFonts: engine .* used after it was destroyed");
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""A share read that never completes, or that completes only once the
+waiting thread handles a message: what orvat.exe does then. By its design
+the share intake waits for each read without a limit and handles no
+messages meanwhile, so in both cases the process waits for good, before any
+window exists, and the app never starts. The cases show that state from
+outside (the stand-in's record, the process's windows, its output), with a
+slow read that does complete as the control, and end the process.
+
+The stand-in's own cases show that its scenarios mean what they say: the
+read that completes on a message does so for a waiter that handles
+messages, and only then.
+
+Usage: share_read_waits_e2e.py --wine-run W --helper H --exe E --standin D
+                               --workdir DIR CASE...
+       share_read_waits_e2e.py --list
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+# The host's windows and the engine's; the test looks for none of them.
+HOST_WINDOW_CLASSES = ('FLUTTER_RUNNER_WIN32_WINDOW', 'OrvatStandinEngineWindow')
+# How long a waiting host is watched once it waits: a read that is merely
+# slow (the control's, 1 s) completes well within it.
+WATCH_SECONDS = 4
+# The exit code the test ends a waiting host with.
+ENDED_BY_TEST = 97
+
+SHARE = ['packaged yes', 'activation share', 'text Photos from the holiday']
+
+# name: (scenario lines, what to run, expectation)
+#   ('host', waits): orvat.exe with the share; waits: whether it is still
+#       waiting, without a window, when watched
+#   ('standin', 'pump'|'block', limit ms): the helper reads the text itself
+#       and says what happened
+CASES = {
+    'host_waits_for_a_read_that_never_completes': (
+        SHARE + ['timing never'], ('host', True)),
+    'host_waits_for_a_read_that_completes_on_a_message': (
+        SHARE + ['timing on-message'], ('host', True)),
+    'host_goes_on_once_a_slow_read_completes': (
+        SHARE + ['timing later 1000'], ('host', False)),
+    'standin_on_message_read_completes_for_a_waiter_that_handles_messages': (
+        SHARE + ['timing on-message'], ('standin', 'pump', 20000, 'completed thread=caller')),
+    'standin_on_message_read_waits_for_a_waiter_that_does_not': (
+        SHARE + ['timing on-message'], ('standin', 'block', 2000, 'still running')),
+    'standin_never_read_does_not_complete_for_a_waiter_that_handles_messages': (
+        SHARE + ['timing never'], ('standin', 'pump', 2000, 'still running')),
+}
+
+
+def windows_path(path):
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+def escape(text):
+    return text.replace('\\', '\\\\')
+
+
+def read_lines(path):
+    try:
+        with open(path, encoding='utf-8', errors='replace') as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def helper(options, env, *arguments):
+    done = subprocess.run([options.wine_run, options.helper] + [str(a) for a in arguments],
+                          env=env, capture_output=True, timeout=60)
+    return done.stdout.decode('utf-8', 'replace').strip()
+
+
+def run_host(options, env, record, workdir, waits, expect):
+    out_path = os.path.join(workdir, 'stdout.txt')
+    err_path = os.path.join(workdir, 'stderr.txt')
+    with open(out_path, 'wb') as out, open(err_path, 'wb') as err:
+        process = subprocess.Popen([options.wine_run, options.exe], env=env, stdout=out,
+                                   stderr=err, stdin=subprocess.DEVNULL)
+    pids = []
+    try:
+        # The state to watch: the intake has set its handler on the text
+        # read and waits for it.
+        deadline = time.monotonic() + 60
+        while 'waiting text' not in read_lines(record):
+            if process.poll() is not None or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        expect('waiting text' in read_lines(record), 'the intake never waited for the text')
+        time.sleep(WATCH_SECONDS)
+        recorded = read_lines(record)
+        completed = [l for l in recorded if l.startswith('completed ')]
+        pids = [l.split(' ', 1)[1] for l in recorded if l.startswith('process ')]
+        expect(len(pids) == 1, 'the process number in the record: %r' % pids)
+        if waits:
+            expect(process.poll() is None, 'the host ended (exit %r)' % process.poll())
+            expect(completed == [], 'a read completed: %r' % completed)
+            if pids:
+                census = helper(options, env, 'census', pids[0])
+                expect(census.startswith('windows '), 'census: %r' % census)
+                seen = census[len('windows '):].split(',')
+                expect(not [c for c in seen if c in HOST_WINDOW_CLASSES],
+                       'the host made its windows: %r' % census)
+                ended = helper(options, env, 'end', pids[0], ENDED_BY_TEST)
+                expect(ended == 'ended', 'ending it: %r' % ended)
+        code = process.wait(timeout=60)
+    finally:
+        if process.poll() is None:
+            # Killing the harness alone would leave Wine's process behind.
+            if pids:
+                helper(options, env, 'end', pids[0], ENDED_BY_TEST)
+            try:
+                process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+    with open(out_path, 'rb') as f:
+        out = f.read()
+    with open(err_path, 'rb') as f:
+        err = f.read()
+    if waits:
+        expect(code == ENDED_BY_TEST, 'exit code %d, not the one it was ended with' % code)
+        # Nothing printed: no "share:" line, the app never ran.
+        expect(out == b'', 'stdout %r' % out[:300])
+        expect(err == b'', 'stderr %r' % err[:300])
+    else:
+        expect(code == 0, 'exit code %d' % code)
+        expect(len(completed) == 1 and completed[0].endswith(' windows=none'),
+               'the read completed before any window: %r' % completed)
+        expect(out.startswith(b'share: {"content":"Photos from the holiday"}'),
+               'stdout %r' % out[:300])
+    return out, err
+
+
+def run_case(name, options):
+    lines, how = CASES[name]
+    workdir = os.path.join(options.workdir, name)
+    os.makedirs(workdir, exist_ok=True)
+    record = os.path.join(workdir, 'record.txt')
+    if os.path.exists(record):
+        os.remove(record)
+    scenario = os.path.join(workdir, 'scenario.txt')
+    with open(scenario, 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(lines + ['record ' + escape(windows_path(record))]) + '\n')
+    env = dict(os.environ)
+    env['ORVAT_SHARE_SCENARIO'] = windows_path(scenario)
+
+    faults = []
+
+    def expect(condition, what):
+        if not condition:
+            faults.append(what)
+
+    shown = ''
+    if how[0] == 'host':
+        env['ORVAT_SHARE_STANDIN'] = windows_path(options.standin)
+        out, err = run_host(options, env, record, workdir, how[1], expect)
+        shown = 'stdout %r\n  stderr %r' % (out[:300], err[:300])
+    else:
+        _, mode, limit_ms, expected = how
+        said = helper(options, env, 'read', windows_path(options.standin), mode, limit_ms)
+        expect(said == expected, 'the helper said %r, not %r' % (said, expected))
+        shown = 'helper %r' % said
+
+    if faults:
+        print('--- %s: FAILED' % name)
+        for fault in faults:
+            print('  ' + fault)
+        print('  ' + shown)
+        print('  record: %r' % read_lines(record)[:40])
+        return False
+    print('--- %s: ok' % name)
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--list', action='store_true')
+    parser.add_argument('--wine-run')
+    parser.add_argument('--helper')
+    parser.add_argument('--exe')
+    parser.add_argument('--standin')
+    parser.add_argument('--workdir')
+    parser.add_argument('cases', nargs='*')
+    options = parser.parse_args()
+    if options.list:
+        print(';'.join(CASES))
+        return 0
+    names = options.cases or list(CASES)
+    failed = [name for name in names if not run_case(name, options)]
+    print('%d passed, %d failed' % (len(names) - len(failed), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,156 @@
+// Helper of share_read_waits_e2e.py, one job per run:
+//   share_wait_helper read <stand-in dll> pump|block <ms>
+//     starts the scenario's text read (ORVAT_SHARE_SCENARIO) through the
+//     stand-in, waits up to <ms> for it, handling messages meanwhile (pump)
+//     or not (block), and prints "completed thread=caller|other" or
+//     "still running"
+//   share_wait_helper census <process id>
+//     prints "windows <classes of that process's top-level windows>|none"
+//   share_wait_helper end <process id> <exit code>
+//     ends that process with the code, and prints "ended"
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "platform_abi.h"
+
+namespace {
+
+using namespace platform;
+using GetFactory = HRESULT(STDAPICALLTYPE*)(HSTRING, IActivationFactory**);
+
+// Agile, as the host's is: it may be called on whatever thread finishes.
+class SignallingHandler final : public ICompletedHandler<HSTRING> {
+ public:
+  SignallingHandler() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+    if (IsEqualGUID(iid, kHandlerOfString) || IsEqualGUID(iid, kIUnknown) ||
+        IsEqualGUID(iid, kIAgileObject)) {
+      *out = this;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+  HRESULT STDMETHODCALLTYPE Invoke(IAsyncOperation<HSTRING>*, INT32) noexcept override {
+    thread_ = GetCurrentThreadId();
+    SetEvent(event_);
+    return S_OK;
+  }
+  HANDLE event() const { return event_; }
+  DWORD thread() const { return thread_; }
+
+ private:
+  const HANDLE event_;
+  volatile DWORD thread_ = 0;
+};
+
+IActivationFactory* Factory(GetFactory get, const wchar_t* name) {
+  HSTRING id = nullptr;
+  WindowsCreateString(name, static_cast<UINT32>(std::wcslen(name)), &id);
+  IActivationFactory* factory = nullptr;
+  get(id, &factory);
+  WindowsDeleteString(id);
+  return factory;
+}
+
+IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
+  IActivationFactory* factory = Factory(get, L"Windows.ApplicationModel.AppInstance");
+  IAppInstanceStatics* statics = nullptr;
+  factory->QueryInterface(kIAppInstanceStatics, reinterpret_cast<void**>(&statics));
+  IInspectable* args = nullptr;
+  statics->GetActivatedEventArgs(&args);
+  IShareTargetActivatedEventArgs* share = nullptr;
+  args->QueryInterface(kIShareTargetActivatedEventArgs, reinterpret_cast<void**>(&share));
+  IShareOperation* operation = nullptr;
+  share->get_ShareOperation(&operation);
+  IDataPackageView* view = nullptr;
+  operation->get_Data(&view);
+  IInspectable* read = nullptr;
+  view->GetTextAsync(&read);
+  return static_cast<IAsyncOperation<HSTRING>*>(read);
+}
+
+int Read(const char* standin_path, bool pump, DWORD limit_ms) {
+  const HMODULE standin = LoadLibraryA(standin_path);
+  if (standin == nullptr) return 3;
+  const auto get = reinterpret_cast<GetFactory>(
+      reinterpret_cast<void*>(GetProcAddress(standin, "DllGetActivationFactory")));
+  SignallingHandler handler;
+  StartTextRead(get)->put_Completed(&handler);
+  HANDLE completion = handler.event();
+  const ULONGLONG deadline = GetTickCount64() + limit_ms;
+  bool completed = false;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    const DWORD woke = pump ? MsgWaitForMultipleObjects(1, &completion, FALSE, left, QS_ALLINPUT)
+                            : WaitForSingleObject(completion, left);
+    if (woke == WAIT_OBJECT_0) {
+      completed = true;
+      break;
+    }
+    if (woke != WAIT_OBJECT_0 + 1) break;  // the time is up
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  if (completed) {
+    std::printf("completed thread=%s\n",
+                handler.thread() == GetCurrentThreadId() ? "caller" : "other");
+  } else {
+    std::printf("still running\n");
+  }
+  std::fflush(stdout);
+  // The read may still run: end without unloading anything under it.
+  TerminateProcess(GetCurrentProcess(), 0);
+  return 0;
+}
+
+struct Census {
+  DWORD process;
+  std::string classes;
+};
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
+  auto* census = reinterpret_cast<Census*>(context);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != census->process) return TRUE;
+  char name[256] = "";
+  GetClassNameA(window, name, sizeof name);
+  census->classes += (census->classes.empty() ? "" : ",") + std::string(name);
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "read") == 0) {
+    return Read(argv[2], std::strcmp(argv[3], "pump") == 0,
+                static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)));
+  }
+  if (argc == 3 && std::strcmp(argv[1], "census") == 0) {
+    Census census{static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), ""};
+    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&census));
+    std::printf("windows %s\n", census.classes.empty() ? "none" : census.classes.c_str());
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "end") == 0) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE,
+                                       static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
+    if (process == nullptr || !TerminateProcess(process, std::strtoul(argv[3], nullptr, 10))) {
+      std::printf("not ended: error %lu\n", GetLastError());
+      return 1;
+    }
+    CloseHandle(process);
+    std::printf("ended\n");
+    return 0;
+  }
+  return 2;
+}
