@@ -21,8 +21,6 @@ import subprocess
 import sys
 import time
 
-# The host's windows and the engine's; the test looks for none of them.
-HOST_WINDOW_CLASSES = ('FLUTTER_RUNNER_WIN32_WINDOW', 'OrvatStandinEngineWindow')
 # How long a waiting host is watched once it waits: a read that is merely
 # slow (the control's, 1 s) completes well within it.
 WATCH_SECONDS = 4
@@ -99,11 +97,10 @@ def run_host(options, env, record, workdir, waits, expect):
             expect(process.poll() is None, 'the host ended (exit %r)' % process.poll())
             expect(completed == [], 'a read completed: %r' % completed)
             if pids:
+                # No window at all, visible or hidden: neither the host's nor
+                # the engine's, nor one the user could find.
                 census = helper(options, env, 'census', pids[0])
-                expect(census.startswith('windows '), 'census: %r' % census)
-                seen = census[len('windows '):].split(',')
-                expect(not [c for c in seen if c in HOST_WINDOW_CLASSES],
-                       'the host made its windows: %r' % census)
+                expect(census == 'windows none', 'the process has windows: %r' % census)
                 ended = helper(options, env, 'end', pids[0], ENDED_BY_TEST)
                 expect(ended == 'ended', 'ending it: %r' % ended)
         code = process.wait(timeout=60)
