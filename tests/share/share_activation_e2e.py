@@ -10,11 +10,12 @@ Usage: share_activation_e2e.py --wine-run W --harness H --exe E --standin D
                                --workdir DIR CASE...
        share_activation_e2e.py --list
 """
-import argparse
 import json
 import os
 import subprocess
 import sys
+
+import case_table
 
 TEXT = 'Photos from the holiday'
 URI = 'https://example.com/album?id=7&from=a b'
@@ -244,22 +245,8 @@ def run_case(name, options):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--list', action='store_true')
-    parser.add_argument('--wine-run')
-    parser.add_argument('--harness')
-    parser.add_argument('--exe')
-    parser.add_argument('--standin')
-    parser.add_argument('--workdir')
-    parser.add_argument('cases', nargs='*')
-    options = parser.parse_args()
-    if options.list:
-        print(';'.join(CASES))
-        return 0
-    names = options.cases or list(CASES)
-    failed = [name for name in names if not run_case(name, options)]
-    print('%d passed, %d failed' % (len(names) - len(failed), len(failed)))
-    return 1 if failed else 0
+    return case_table.run(CASES, run_case,
+                          ['--wine-run', '--harness', '--exe', '--standin', '--workdir'])
 
 
 if __name__ == '__main__':

@@ -15,11 +15,12 @@ Usage: share_read_waits_e2e.py --wine-run W --helper H --exe E --standin D
                                --workdir DIR CASE...
        share_read_waits_e2e.py --list
 """
-import argparse
 import os
 import subprocess
 import sys
 import time
+
+import case_table
 
 # How long a waiting host is watched once it waits: a read that is merely
 # slow (the control's, 1 s) completes well within it.
@@ -174,22 +175,8 @@ def run_case(name, options):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--list', action='store_true')
-    parser.add_argument('--wine-run')
-    parser.add_argument('--helper')
-    parser.add_argument('--exe')
-    parser.add_argument('--standin')
-    parser.add_argument('--workdir')
-    parser.add_argument('cases', nargs='*')
-    options = parser.parse_args()
-    if options.list:
-        print(';'.join(CASES))
-        return 0
-    names = options.cases or list(CASES)
-    failed = [name for name in names if not run_case(name, options)]
-    print('%d passed, %d failed' % (len(names) - len(failed), len(failed)))
-    return 1 if failed else 0
+    return case_table.run(CASES, run_case,
+                          ['--wine-run', '--helper', '--exe', '--standin', '--workdir'])
 
 
 if __name__ == '__main__':

@@ -17,11 +17,13 @@
 #include <string>
 
 #include "platform_abi.h"
+#include "standin_text_read.h"
 
 namespace {
 
 using namespace platform;
-using GetFactory = HRESULT(STDAPICALLTYPE*)(HSTRING, IActivationFactory**);
+using standin_text_read::GetFactory;
+using standin_text_read::StartTextRead;
 
 // Agile, as the host's is: it may be called on whatever thread finishes.
 class SignallingHandler final : public ICompletedHandler<HSTRING> {
@@ -50,32 +52,6 @@ class SignallingHandler final : public ICompletedHandler<HSTRING> {
   const HANDLE event_;
   volatile DWORD thread_ = 0;
 };
-
-IActivationFactory* Factory(GetFactory get, const wchar_t* name) {
-  HSTRING id = nullptr;
-  WindowsCreateString(name, static_cast<UINT32>(std::wcslen(name)), &id);
-  IActivationFactory* factory = nullptr;
-  get(id, &factory);
-  WindowsDeleteString(id);
-  return factory;
-}
-
-IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
-  IActivationFactory* factory = Factory(get, L"Windows.ApplicationModel.AppInstance");
-  IAppInstanceStatics* statics = nullptr;
-  factory->QueryInterface(kIAppInstanceStatics, reinterpret_cast<void**>(&statics));
-  IInspectable* args = nullptr;
-  statics->GetActivatedEventArgs(&args);
-  IShareTargetActivatedEventArgs* share = nullptr;
-  args->QueryInterface(kIShareTargetActivatedEventArgs, reinterpret_cast<void**>(&share));
-  IShareOperation* operation = nullptr;
-  share->get_ShareOperation(&operation);
-  IDataPackageView* view = nullptr;
-  operation->get_Data(&view);
-  IInspectable* read = nullptr;
-  view->GetTextAsync(&read);
-  return static_cast<IAsyncOperation<HSTRING>*>(read);
-}
 
 int Read(const char* standin_path, bool pump, DWORD limit_ms) {
   const HMODULE standin = LoadLibraryA(standin_path);

@@ -11,11 +11,14 @@
 #include <cwchar>
 
 #include "platform_abi.h"
+#include "standin_text_read.h"
 
 namespace {
 
 using namespace platform;
-using GetFactory = HRESULT(STDAPICALLTYPE*)(HSTRING, IActivationFactory**);
+using standin_text_read::Factory;
+using standin_text_read::GetFactory;
+using standin_text_read::StartTextRead;
 
 // Refuses IAgileObject unless `agile`: a handler Windows would marshal to its
 // apartment. Says when it has been called.
@@ -56,33 +59,6 @@ void AwaitCompletion(IAsyncOperation<HSTRING>* read) {
   auto* handler = new Handler(true);
   read->put_Completed(handler);
   handler->AwaitInvoke();
-}
-
-IActivationFactory* Factory(GetFactory get, const wchar_t* name) {
-  HSTRING id = nullptr;
-  WindowsCreateString(name, static_cast<UINT32>(std::wcslen(name)), &id);
-  IActivationFactory* factory = nullptr;
-  get(id, &factory);
-  WindowsDeleteString(id);
-  return factory;
-}
-
-// The pending text read of the scenario's share.
-IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
-  IActivationFactory* factory = Factory(get, L"Windows.ApplicationModel.AppInstance");
-  IAppInstanceStatics* statics = nullptr;
-  factory->QueryInterface(kIAppInstanceStatics, reinterpret_cast<void**>(&statics));
-  IInspectable* args = nullptr;
-  statics->GetActivatedEventArgs(&args);
-  IShareTargetActivatedEventArgs* share = nullptr;
-  args->QueryInterface(kIShareTargetActivatedEventArgs, reinterpret_cast<void**>(&share));
-  IShareOperation* operation = nullptr;
-  share->get_ShareOperation(&operation);
-  IDataPackageView* view = nullptr;
-  operation->get_Data(&view);
-  IInspectable* read = nullptr;
-  view->GetTextAsync(&read);
-  return static_cast<IAsyncOperation<HSTRING>*>(read);
 }
 
 }  // namespace

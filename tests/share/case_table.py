@@ -1,0 +1,25 @@
+"""Runs the cases of an end-to-end table, one CTest entry a case.
+
+`--list` prints the case names, separated by ';', for CTest to register;
+otherwise the named cases (all, when none is named) run, and the exit code
+is 1 when any failed.
+"""
+import argparse
+
+
+def run(cases, run_case, options):
+    """`run_case(name, parsed)` runs one case and says whether it passed;
+    `options` names the further options the cases read (`--exe`, say)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--list', action='store_true')
+    for option in options:
+        parser.add_argument(option)
+    parser.add_argument('cases', nargs='*')
+    parsed = parser.parse_args()
+    if parsed.list:
+        print(';'.join(cases))
+        return 0
+    names = parsed.cases or list(cases)
+    failed = [name for name in names if not run_case(name, parsed)]
+    print('%d passed, %d failed' % (len(names) - len(failed), len(failed)))
+    return 1 if failed else 0
