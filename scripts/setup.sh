@@ -10,7 +10,8 @@ purpose=${1:-test}
 
 packages=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine64 googletest openssl
-          rapidjson-dev)  # headers only: the payload benchmark's comparison
+          rapidjson-dev  # headers only: the payload benchmark's comparison
+          mmdebstrap)    # the second Wine's root (tests/harness/second-wine)
 if [ "$purpose" = run ]; then
   packages+=(xvfb openbox xdotool imagemagick)
 fi

@@ -19,6 +19,8 @@ if ! ctest --preset mingw; then
     status=1
   fi
 fi
+# --- the second Wine: the same build's tests under Wine 10 as well ---
+bash scripts/test-second-wine.sh || status=1
 if [ -x tests/native/run-codec-fuzz ]; then
   tests/native/run-codec-fuzz "${ORVAT_FUZZ_SECONDS:-20}" || status=$?
 fi
