@@ -74,9 +74,11 @@ class WindowClassRegistration {
   bool registered_ = false;
 };
 
-// The awareness a window made now on this thread gets. The functions are
-// Windows 10 1607's; a window's own context is not asked, as Wine 10 reports
-// per-monitor v1 for windows of a per-monitor v2 thread.
+// The awareness a window made now on this thread gets: the thread's. Asked
+// before the window exists, not in its procedure: there the thread takes the
+// window's context for the message, and Wine 10 gives the windows of a
+// per-monitor v2 thread a per-monitor v1 context. The functions are Windows
+// 10 1607's.
 WindowDpiAwareness AwarenessOfNewWindows() {
   using GetThreadContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)();
   using AwarenessOfContextFn = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
@@ -109,8 +111,8 @@ WindowDpiAwareness AwarenessOfNewWindows() {
 // Lets the frame of a per-monitor (v1) window follow the DPI (Windows 10 1607
 // on; absent before, skipped then). user32 is loaded in every process with a
 // window, so it is only looked up.
-void AskForNonClientScalingIfNeeded(HWND hwnd) {
-  if (!AsksForNonClientScaling(AwarenessOfNewWindows())) {
+void AskForNonClientScalingIfNeeded(HWND hwnd, WindowDpiAwareness awareness) {
+  if (!AsksForNonClientScaling(awareness)) {
     return;
   }
   using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
@@ -141,6 +143,7 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   HMONITOR monitor = MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
 
+  creation_awareness_ = AwarenessOfNewWindows();
   HWND window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW,
                                 ScaleToDpi(origin.x, dpi), ScaleToDpi(origin.y, dpi),
                                 ScaleToDpi(size.width, dpi), ScaleToDpi(size.height, dpi), nullptr,
@@ -160,7 +163,7 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
     auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lParam);
     auto* self = static_cast<Win32Window*>(create_struct->lpCreateParams);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    AskForNonClientScalingIfNeeded(hwnd);
+    AskForNonClientScalingIfNeeded(hwnd, self->creation_awareness_);
     self->window_.reset(hwnd);
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }

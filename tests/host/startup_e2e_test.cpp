@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dpi_platform.h"
+#include "wine_platform.h"
 #include "expected_settings.h"
 #include "hex.h"
 #include "process_runner.h"

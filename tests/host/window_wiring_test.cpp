@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "dpi_platform.h"
+#include "wine_platform.h"
 #include "dwm_attribute_recorder.h"
 #include "expected_settings.h"
 #include "host/flutter_window.h"

@@ -17,6 +17,7 @@
 #include "e2e_report.h"
 #include "hex.h"
 #include "process_runner.h"
+#include "wine_platform.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
 }
 
 TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
+  if (!MoveLoopWaitsWithoutAButton()) {
+    GTEST_SKIP() << "Wine 8 only: holds the system's move loop open with no button down and "
+                    "dispatches posted messages inside it; Wine " << WineVersion()
+                 << " ends such a loop at the first message it takes (docs/wines.md)";
+  }
   const ProcessOutcome outcome = RunScenario(L"second-drag");
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");

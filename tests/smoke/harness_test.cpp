@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dpi_platform.h"
+#include "wine_platform.h"
 
 TEST(Harness, RunsWindowsCodeWithPrefixDefaults) {
   HDC screen = GetDC(nullptr);

@@ -1,9 +1,9 @@
-// What the system under the tests does about DPI awareness, where the Wines
-// the tests run under differ from each other or from Windows. A test states
-// each Wine's known behaviour here, so that a change in either shows up as a
-// failure rather than passing unnoticed.
-#ifndef ORVAT_TESTS_SUPPORT_DPI_PLATFORM_H_
-#define ORVAT_TESTS_SUPPORT_DPI_PLATFORM_H_
+// Where the Wines the tests run under (8 and 10) differ from each other or
+// from Windows, as far as a test must know. A test states each Wine's known
+// behaviour here, so that a change in either shows up as a failure rather
+// than passing unnoticed. docs/wines.md lists every difference.
+#ifndef ORVAT_TESTS_SUPPORT_WINE_PLATFORM_H_
+#define ORVAT_TESTS_SUPPORT_WINE_PLATFORM_H_
 
 #include <windows.h>
 
@@ -35,4 +35,11 @@ inline bool KnowsPerMonitorV2() {
 // (unless the prefix sets DpiScalingVer, which the harness does not).
 inline bool AwarenessFollowsTheManifest() { return WineMajorVersion() != 8; }
 
-#endif  // ORVAT_TESTS_SUPPORT_DPI_PLATFORM_H_
+// Whether the system's move loop, started by SC_MOVE | HTCAPTION with no
+// mouse button down, keeps running until a button-up arrives. Wine 8's does.
+// Wine 10's ends at the first message it takes from the queue (a posted
+// message for another window of the thread included), as a loop that follows
+// the real button would; Windows is not known here to keep it either.
+inline bool MoveLoopWaitsWithoutAButton() { return WineMajorVersion() == 8; }
+
+#endif  // ORVAT_TESTS_SUPPORT_WINE_PLATFORM_H_
