@@ -39,7 +39,7 @@ inline bool AwarenessFollowsTheManifest() { return WineMajorVersion() != 8; }
 // mouse button down, keeps running until a button-up arrives. Wine 8's does.
 // Wine 10's ends at the first message it takes from the queue (a posted
 // message for another window of the thread included), as a loop that follows
-// the real button would; Windows is not known here to keep it either.
+// the real button would. What Windows's loop does was not seen here.
 inline bool MoveLoopWaitsWithoutAButton() { return WineMajorVersion() == 8; }
 
 #endif  // ORVAT_TESTS_SUPPORT_WINE_PLATFORM_H_
