@@ -55,10 +55,6 @@ function(orvat_add_wine_test name)
   if(T_POINTER)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mouse_pointer)
   endif()
-  # --- the second Wine: a run at another DPI is labelled, for its preset ---
-  if(T_DPI)
-    set_tests_properties(${name} PROPERTIES LABELS other_dpi)
-  endif()
 endfunction()
 
 function(orvat_add_gtest name)

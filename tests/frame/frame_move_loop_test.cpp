@@ -18,10 +18,10 @@
 #include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
+#include "held_left_button.h"
 #include "message_only_window.h"
 #include "process_runner.h"
 #include "test_windows.h"
-#include "wine_platform.h"
 #include "window_drag.h"
 
 namespace orvat {
@@ -95,11 +95,10 @@ void CountLoops(HWND window, LoopCount* count) {
 // the one entry the window channel uses. Each must be answered after its own
 // loop has ended and before the next one has begun.
 TEST_F(FrameMoveLoopTest, EachJoinerIsAnsweredAfterItsOwnLoopHasEnded) {
-  if (!MoveLoopWaitsWithoutAButton()) {
-    GTEST_SKIP() << "Wine 8 only: holds the system's move loop open with no button down and "
-                    "dispatches posted messages inside it; Wine " << WineVersion()
-                 << " ends such a loop at the first message it takes (docs/wines.md)";
-  }
+  // The loops run while the button is down, as a user's drag does, and end
+  // at the button-up each release posts.
+  const HeldLeftButton button;
+  ASSERT_TRUE(HeldLeftButton::Down());
   const HWND main_window = CreateMainWindow();
   ShowWindow(main_window, SW_SHOWNOACTIVATE);  // a hidden window has no move loop
   LoopCount loops;
@@ -574,11 +573,10 @@ TEST_F(FrameMoveLoopTest, WithoutTheControllersProcedureADragFromAnotherThreadSt
 // asked for: the request names no caller, and only the posted one that this
 // process made takes the queue.
 TEST_F(FrameMoveLoopTest, CopiesOfTheDragRequestFromAnotherProcessReleaseNobody) {
-  if (!MoveLoopWaitsWithoutAButton()) {
-    GTEST_SKIP() << "Wine 8 only: holds the system's move loop open with no button down and "
-                    "dispatches posted messages inside it; Wine " << WineVersion()
-                 << " ends such a loop at the first message it takes (docs/wines.md)";
-  }
+  // The loops run while the button is down, as a user's drag does, and end
+  // at the button-up each release posts.
+  const HeldLeftButton button;
+  ASSERT_TRUE(HeldLeftButton::Down());
   const HWND main_window = CreateMainWindow();
   ShowWindow(main_window, SW_SHOWNOACTIVATE);
   LoopCount loops;

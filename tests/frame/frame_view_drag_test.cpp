@@ -91,8 +91,7 @@ TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
         << "message " << std::hex << c.message;
     if (c.structure != nullptr) {
       const auto* sent = static_cast<const BYTE*>(c.structure);
-      EXPECT_EQ(LastStructureSeenByView(),
-                std::vector<BYTE>(sent, sent + c.structure_size))
+      EXPECT_EQ(LastStructureSeenByView(), std::vector<BYTE>(sent, sent + c.structure_size))
           << "message " << std::hex << c.message << ": the structure arrived changed";
     }
     if (c.message == kViewEchoMessage) {

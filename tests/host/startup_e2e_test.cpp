@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "wine_platform.h"
 #include "expected_settings.h"
 #include "hex.h"
 #include "process_runner.h"
 #include "share_testing/test_share_payload.h"
+#include "wine_platform.h"
 
 namespace orvat {
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "wine_platform.h"
 #include "dwm_attribute_recorder.h"
 #include "expected_settings.h"
 #include "host/flutter_window.h"
 #include "import_patch.h"
+#include "wine_platform.h"
 
 namespace orvat {
 

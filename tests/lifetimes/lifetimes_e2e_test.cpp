@@ -17,7 +17,6 @@
 #include "e2e_report.h"
 #include "hex.h"
 #include "process_runner.h"
-#include "wine_platform.h"
 
 namespace {
 
@@ -91,14 +90,10 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
 }
 
 TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
-  if (!MoveLoopWaitsWithoutAButton()) {
-    GTEST_SKIP() << "Wine 8 only: holds the system's move loop open with no button down and "
-                    "dispatches posted messages inside it; Wine " << WineVersion()
-                 << " ends such a loop at the first message it takes (docs/wines.md)";
-  }
   const ProcessOutcome outcome = RunScenario(L"second-drag");
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "BUTTON_DOWN"), "1") << "the drag's button is not held";
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "SECOND_DELIVERED"), "1");
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG_DELIVERED"), "1");
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "MOVE_LOOPS"), "1");

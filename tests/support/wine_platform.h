@@ -14,8 +14,8 @@
 // empty on Windows.
 inline std::string WineVersion() {
   using WineGetVersionFn = const char*(__cdecl*)();
-  const auto wine_get_version = reinterpret_cast<WineGetVersionFn>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+  const auto wine_get_version = reinterpret_cast<WineGetVersionFn>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
   return wine_get_version != nullptr ? wine_get_version() : "";
 }
 
@@ -34,12 +34,5 @@ inline bool KnowsPerMonitorV2() {
 // process per-monitor (v1) aware before it starts, whatever its manifest says
 // (unless the prefix sets DpiScalingVer, which the harness does not).
 inline bool AwarenessFollowsTheManifest() { return WineMajorVersion() != 8; }
-
-// Whether the system's move loop, started by SC_MOVE | HTCAPTION with no
-// mouse button down, keeps running until a button-up arrives. Wine 8's does.
-// Wine 10's ends at the first message it takes from the queue (a posted
-// message for another window of the thread included), as a loop that follows
-// the real button would. What Windows's loop does was not seen here.
-inline bool MoveLoopWaitsWithoutAButton() { return WineMajorVersion() == 8; }
 
 #endif  // ORVAT_TESTS_SUPPORT_WINE_PLATFORM_H_
