@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, if it is missing.
-#   setup.sh test      toolchain, Wine, GoogleTest sources, and what packing
-#                      and signing the MSIX package needs (its tests make one)
+#   setup.sh test      toolchain, Wine, GoogleTest sources, what packing and
+#                      signing the MSIX package needs (its tests make one), and
+#                      mmdebstrap for the root of the second Wine
 #   setup.sh package   the same as test
 #   setup.sh run       the same, plus an X server, a window manager and the tools
 #                      for a headless screenshot
@@ -10,7 +11,8 @@ purpose=${1:-test}
 
 packages=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine64 googletest openssl
-          rapidjson-dev)  # headers only: the payload benchmark's comparison
+          rapidjson-dev  # headers only: the payload benchmark's comparison
+          mmdebstrap)    # the second Wine's root (tests/harness/second-wine)
 if [ "$purpose" = run ]; then
   packages+=(xvfb openbox xdotool imagemagick)
 fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything for Windows and runs every test: the Windows programs
-# under Wine through CTest, then the native fuzzing of the message codec.
+# under Wine through CTest, under the system's Wine 8 and then, the same
+# binaries, under the second Wine (Wine 10, scripts/test-second-wine.sh); then
+# the native fuzzing of the message codec.
 # Any failure fails the command. A test that failed is run once more alone,
 # and the end of the output says for each whether it failed again.
 set -euo pipefail
@@ -10,6 +12,7 @@ cmake --preset mingw
 cmake --build --preset mingw
 status=0
 bash tests/harness/ctest-with-rerun build/mingw --preset mingw || status=1
+bash scripts/test-second-wine.sh || status=1
 # Run by bash, so that a script that lost its run bit still runs; a missing
 # one fails.
 bash tests/native/run-codec-fuzz "${ORVAT_FUZZ_SECONDS:-20}" || {

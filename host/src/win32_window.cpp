@@ -26,6 +26,7 @@
 #include "base/system_error.h"
 #include "base/window_names.h"
 #include "host/message_loop.h"
+#include "host/non_client_scaling.h"
 #include "host/system_theme.h"
 
 namespace orvat {
@@ -73,10 +74,47 @@ class WindowClassRegistration {
   bool registered_ = false;
 };
 
-// Scales the non-client area with the DPI on Windows 10 1607 before
-// per-monitor awareness v2 did it by itself; absent on older systems. user32
-// is loaded in every process with a window, so it is only looked up.
-void EnableFullDpiSupportIfAvailable(HWND hwnd) {
+// The awareness a window made now on this thread gets: the thread's. Asked
+// before the window exists, not in its procedure: there the thread takes the
+// window's context for the message, and Wine 10 gives the windows of a
+// per-monitor v2 thread a per-monitor v1 context. The functions are Windows
+// 10 1607's.
+WindowDpiAwareness AwarenessOfNewWindows() {
+  using GetThreadContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)();
+  using AwarenessOfContextFn = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  using ContextsEqualFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
+  const auto get_thread_context =
+      LoadedProcAddress<GetThreadContextFn>(L"user32.dll", "GetThreadDpiAwarenessContext");
+  const auto awareness_of_context =
+      LoadedProcAddress<AwarenessOfContextFn>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+  const auto contexts_equal =
+      LoadedProcAddress<ContextsEqualFn>(L"user32.dll", "AreDpiAwarenessContextsEqual");
+  if (get_thread_context == nullptr || awareness_of_context == nullptr ||
+      contexts_equal == nullptr) {
+    return WindowDpiAwareness::kUnknown;
+  }
+  const DPI_AWARENESS_CONTEXT context = get_thread_context();
+  switch (awareness_of_context(context)) {
+    case DPI_AWARENESS_UNAWARE:
+      return WindowDpiAwareness::kUnaware;
+    case DPI_AWARENESS_SYSTEM_AWARE:
+      return WindowDpiAwareness::kSystemAware;
+    case DPI_AWARENESS_PER_MONITOR_AWARE:
+      return contexts_equal(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)
+                 ? WindowDpiAwareness::kPerMonitorV2
+                 : WindowDpiAwareness::kPerMonitor;
+    default:
+      return WindowDpiAwareness::kUnknown;
+  }
+}
+
+// Lets the frame of a per-monitor (v1) window follow the DPI (Windows 10 1607
+// on; absent before, skipped then). user32 is loaded in every process with a
+// window, so it is only looked up.
+void AskForNonClientScalingIfNeeded(HWND hwnd, WindowDpiAwareness awareness) {
+  if (!AsksForNonClientScaling(awareness)) {
+    return;
+  }
   using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
   const auto enable_non_client_dpi_scaling =
       LoadedProcAddress<EnableNonClientDpiScalingFn>(L"user32.dll", "EnableNonClientDpiScaling");
@@ -105,6 +143,7 @@ bool Win32Window::Open(const std::wstring& title, LogicalPoint origin, LogicalSi
   HMONITOR monitor = MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = FlutterDesktopGetDpiForMonitor(monitor);
 
+  creation_awareness_ = AwarenessOfNewWindows();
   HWND window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW,
                                 ScaleToDpi(origin.x, dpi), ScaleToDpi(origin.y, dpi),
                                 ScaleToDpi(size.width, dpi), ScaleToDpi(size.height, dpi), nullptr,
@@ -124,7 +163,7 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
     auto* create_struct = reinterpret_cast<CREATESTRUCTW*>(lParam);
     auto* self = static_cast<Win32Window*>(create_struct->lpCreateParams);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    EnableFullDpiSupportIfAvailable(hwnd);
+    AskForNonClientScalingIfNeeded(hwnd, self->creation_awareness_);
     self->window_.reset(hwnd);
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }

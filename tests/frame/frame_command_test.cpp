@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +54,12 @@ class FreeRecorder {
     int times = 0;
     for (const void* freed : freed_) times += freed == block;
     return times;
+  }
+  // Every free recorded so far, in order; an address the heap handed out
+  // again appears once for each time it was freed.
+  std::vector<const void*> Freed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return freed_;
   }
 
  private:
@@ -107,20 +115,6 @@ RECT RectOf(HWND window) {
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// Busy blocks of the default heap.
-std::size_t BusyBlockCount() {
-  std::size_t count = 0;
-  PROCESS_HEAP_ENTRY entry = {};
-  HeapLock(Heap());
-  while (HeapWalk(Heap(), &entry)) {
-    if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
-      ++count;
-    }
-  }
-  HeapUnlock(Heap());
-  return count;
 }
 
 LRESULT SendCommand(HWND window, WPARAM code, const void* lParam) {
@@ -404,22 +398,25 @@ TEST_F(FrameCommandTest, RequestsThatAreNotWholeHeapBlocksAreIgnored) {
   HeapDestroy(private_heap);
 }
 
+// Every block a sender gave up is freed exactly once, whichever thread sent
+// or posted it. Counted from what the senders allocated and what the
+// controller freed, not from the heap's busy blocks: how many of those a heap
+// keeps under load from several threads is the heap's own affair (Wine 10
+// caches blocks per thread, Wine 8 does not).
 TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
   const HWND main_window = CreateMainWindow();
   SetWindowTextW(main_window, L"Orvat 0");
   constexpr int kThreads = 4;
   constexpr int kCommandsPerThread = 2500;
-  // Warm up whatever the system allocates on first use of each path.
-  SendCommand(main_window, FRAME_CMD_SET_TITLE, NewTitleRequest(NewHeapText(L"Orvat 1")));
-  SendCommand(main_window, FRAME_CMD_SET_POSITION,
-              NewPositionRequest(1, 1, 300, 300, SWP_NOZORDER));
-  PumpPendingMessages();
-  const std::size_t before = BusyBlockCount();
+  const std::size_t frees_before = frees_.Freed().size();
 
+  // Each sender's blocks, an address once for each time it was handed out.
+  std::vector<std::vector<const void*>> given_up(kThreads);
   std::atomic<int> running{kThreads};
   std::vector<std::thread> senders;
   for (int t = 0; t < kThreads; ++t) {
     senders.emplace_back([&, t] {
+      std::vector<const void*>& blocks = given_up[t];
       for (int i = 0; i < kCommandsPerThread; ++i) {
         // Alternating codes, half sent and half posted.
         LPARAM lParam;
@@ -427,11 +424,17 @@ TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
         if (i % 2 == 0) {
           code = FRAME_CMD_SET_TITLE;
           const std::wstring title = L"Orvat " + std::to_wstring(t * kCommandsPerThread + i % 7);
-          lParam = reinterpret_cast<LPARAM>(NewTitleRequest(NewHeapText(title.c_str())));
+          wchar_t* text = NewHeapText(title.c_str());
+          FrameTitleRequest* request = NewTitleRequest(text);
+          blocks.push_back(text);
+          blocks.push_back(request);
+          lParam = reinterpret_cast<LPARAM>(request);
         } else {
           code = FRAME_CMD_SET_POSITION;
-          lParam = reinterpret_cast<LPARAM>(
-              NewPositionRequest(i % 50, t * 10, 300 + i % 3, 300, SWP_NOZORDER | SWP_NOACTIVATE));
+          FramePositionRequest* request =
+              NewPositionRequest(i % 50, t * 10, 300 + i % 3, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+          blocks.push_back(request);
+          lParam = reinterpret_cast<LPARAM>(request);
         }
         if ((i / 2) % 2 == 0) {
           SendMessageW(main_window, WM_FRAME_COMMAND, code, lParam);
@@ -450,10 +453,29 @@ TEST_F(FrameCommandTest, ManyCommandsFromSeveralThreadsLeaveNoBlockBehind) {
     sender.join();
   }
   PumpPendingMessages();
-  const std::size_t after = BusyBlockCount();
-  // A leak would leave thousands of blocks; the system's own bookkeeping may
-  // account for a handful either way.
-  EXPECT_LE(after, before + 16) << "busy blocks before " << before << ", after " << after;
+
+  std::vector<const void*> allocated;
+  for (const std::vector<const void*>& blocks : given_up) {
+    allocated.insert(allocated.end(), blocks.begin(), blocks.end());
+  }
+  std::sort(allocated.begin(), allocated.end());
+  const std::vector<const void*> all_frees = frees_.Freed();
+  std::vector<const void*> freed(all_frees.begin() + frees_before, all_frees.end());
+  std::sort(freed.begin(), freed.end());
+  // Each address as often as it was handed out must be among the frees (a
+  // block left behind is missing), and no more often (one freed twice).
+  std::vector<const void*> freed_of_allocated;
+  std::set_intersection(freed.begin(), freed.end(), allocated.begin(), allocated.end(),
+                        std::back_inserter(freed_of_allocated));
+  const auto frees_of_those_addresses =
+      std::count_if(freed.begin(), freed.end(), [&](const void* block) {
+        return std::binary_search(allocated.begin(), allocated.end(), block);
+      });
+  ASSERT_EQ(allocated.size(), static_cast<std::size_t>(kThreads * kCommandsPerThread * 3 / 2));
+  EXPECT_TRUE(freed_of_allocated == allocated)
+      << "blocks given up " << allocated.size() << ", of them freed " << freed_of_allocated.size();
+  EXPECT_EQ(static_cast<std::size_t>(frees_of_those_addresses), allocated.size())
+      << "frees of the senders' addresses beyond one each";
 }
 
 std::wstring Hex(const void* value) {

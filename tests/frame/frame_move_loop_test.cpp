@@ -18,6 +18,7 @@
 #include "frame/frame_command.h"
 #include "frame_controller.h"
 #include "frame_state.h"
+#include "held_left_button.h"
 #include "message_only_window.h"
 #include "process_runner.h"
 #include "test_windows.h"
@@ -94,6 +95,10 @@ void CountLoops(HWND window, LoopCount* count) {
 // the one entry the window channel uses. Each must be answered after its own
 // loop has ended and before the next one has begun.
 TEST_F(FrameMoveLoopTest, EachJoinerIsAnsweredAfterItsOwnLoopHasEnded) {
+  // The loops run while the button is down, as a user's drag does, and end
+  // at the button-up each release posts.
+  const HeldLeftButton button;
+  ASSERT_TRUE(HeldLeftButton::Down());
   const HWND main_window = CreateMainWindow();
   ShowWindow(main_window, SW_SHOWNOACTIVATE);  // a hidden window has no move loop
   LoopCount loops;
@@ -568,6 +573,10 @@ TEST_F(FrameMoveLoopTest, WithoutTheControllersProcedureADragFromAnotherThreadSt
 // asked for: the request names no caller, and only the posted one that this
 // process made takes the queue.
 TEST_F(FrameMoveLoopTest, CopiesOfTheDragRequestFromAnotherProcessReleaseNobody) {
+  // The loops run while the button is down, as a user's drag does, and end
+  // at the button-up each release posts.
+  const HeldLeftButton button;
+  ASSERT_TRUE(HeldLeftButton::Down());
   const HWND main_window = CreateMainWindow();
   ShowWindow(main_window, SW_SHOWNOACTIVATE);
   LoopCount loops;

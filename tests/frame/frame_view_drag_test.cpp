@@ -44,16 +44,24 @@ TEST_F(FrameContentViewTest, NewViewGetsItsDpiThenTheClientSizeInTwoSteps) {
   EXPECT_EQ(client.bottom, 300);
 }
 
+// A message that carries a structure arrives unchanged when the structure
+// does: the system may hand the view a copy of it (Wine 10 does for
+// WM_GETMINMAXINFO, Wine 8 passes the sender's own), so its contents are
+// compared instead of its address.
 TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
   const HWND main_window = CreateMainWindow();
   const HWND view = CreateViewWindow(main_window);
-  MINMAXINFO limits = {};
+  MINMAXINFO limits = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+  const MINMAXINFO limits_sent = limits;
   RECT suggested = {0, 0, 100, 100};
+  const RECT suggested_sent = suggested;
   const HDC context = GetDC(view);
   struct Case {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    const void* structure = nullptr;  // what lParam points at, as sent; null: lParam is a value
+    size_t structure_size = 0;
   };
   // Including those the main window's procedure acts on: here they are not
   // its business.
@@ -64,9 +72,10 @@ TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
       {WM_NCHITTEST, 0, MAKELPARAM(20, 30)},
       {WM_SIZE, SIZE_RESTORED, SizeParam(12, 34)},
       {WM_ERASEBKGND, reinterpret_cast<WPARAM>(context), 0},
-      {WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits)},
+      {WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits), &limits_sent, sizeof(limits_sent)},
       {WM_SYSCOMMAND, 0xF1F0, 0},  // no command the system knows
-      {WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)},
+      {WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested), &suggested_sent,
+       sizeof(suggested_sent)},
       {WM_ENTERSIZEMOVE, 0, 0},
       {WM_EXITSIZEMOVE, 0, 0},
       {kDpiChangedBeforeParent, 1, 2},
@@ -76,9 +85,15 @@ TEST_F(FrameContentViewTest, EverythingElseReachesTheViewUnchanged) {
   for (const Case& c : cases) {
     Recorder().Flush();
     const LRESULT result = SendMessageW(view, c.message, c.wParam, c.lParam);
-    EXPECT_TRUE(SequenceIs({{Seen::kViewProc, c.message, kParams, c.wParam, c.lParam}},
+    const unsigned compared = c.structure == nullptr ? kParams : kWParam;
+    EXPECT_TRUE(SequenceIs({{Seen::kViewProc, c.message, compared, c.wParam, c.lParam}},
                            {{Seen::kViewProc, WM_SIZE}}))
         << "message " << std::hex << c.message;
+    if (c.structure != nullptr) {
+      const auto* sent = static_cast<const BYTE*>(c.structure);
+      EXPECT_EQ(LastStructureSeenByView(), std::vector<BYTE>(sent, sent + c.structure_size))
+          << "message " << std::hex << c.message << ": the structure arrived changed";
+    }
     if (c.message == kViewEchoMessage) {
       EXPECT_EQ(result, kViewEchoResult) << "the view's own result comes back";
     }

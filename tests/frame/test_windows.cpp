@@ -16,6 +16,12 @@ namespace {
 NcCreateSnapshot last_nc_create;
 SIZE last_create_size;
 HWND capture_at_system_command = nullptr;
+std::vector<BYTE> structure_seen_by_view;
+
+void KeepStructure(const void* structure, size_t size) {
+  const auto* bytes = static_cast<const BYTE*>(structure);
+  structure_seen_by_view.assign(bytes, bytes + size);
+}
 
 LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Recorder().Record(Seen::kMainProc, message, wParam, lParam);
@@ -48,6 +54,12 @@ LRESULT CALLBACK MainOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 LRESULT CALLBACK ViewOwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Recorder().Record(Seen::kViewProc, message, wParam, lParam);
   switch (message) {
+    case WM_GETMINMAXINFO:
+      KeepStructure(reinterpret_cast<const void*>(lParam), sizeof(MINMAXINFO));
+      break;
+    case WM_DPICHANGED:
+      KeepStructure(reinterpret_cast<const void*>(lParam), sizeof(RECT));
+      break;
     case kViewEchoMessage:
       return kViewEchoResult;
     // As a real view may: the pointer is its own while the button is down.
@@ -86,6 +98,8 @@ NcCreateSnapshot& LastNcCreate() { return last_nc_create; }
 SIZE LastCreateSize() { return last_create_size; }
 
 HWND CaptureAtSystemCommand() { return capture_at_system_command; }
+
+std::vector<BYTE> LastStructureSeenByView() { return structure_seen_by_view; }
 
 void ResetFrameController() {
   frameState.Reset();

@@ -40,6 +40,12 @@ SIZE LastCreateSize();
 // last WM_SYSCOMMAND reached the main window's own procedure.
 HWND CaptureAtSystemCommand();
 
+// The bytes of the structure that the last WM_GETMINMAXINFO or WM_DPICHANGED
+// to reach the view's own procedure pointed at. The system may hand a
+// procedure a copy of a message's structure (Wine 10 does for
+// WM_GETMINMAXINFO), so what arrives is compared by content, not address.
+std::vector<BYTE> LastStructureSeenByView();
+
 // Puts the controller back to its state after static initialisation: no
 // windows known, no limits, flags clear, the creation hook installed afresh.
 void ResetFrameController();

@@ -8,13 +8,16 @@
 
 #include <cctype>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "expected_settings.h"
 #include "hex.h"
 #include "process_runner.h"
 #include "share_testing/test_share_payload.h"
 #include "testbed_copy.h"
+#include "wine_platform.h"
 
 namespace orvat {
 
@@ -107,6 +110,64 @@ TEST(Startup, CommandLineReachesTheAppAsUtf8EntryArgumentsInAWindowWithTheIcon) 
     // Without package identity there is never a share step.
     EXPECT_EQ(outcome.out.find("share:"), std::string::npos) << outcome.out;
   }
+}
+
+// The words after `key` on the line that starts with it; empty without one.
+std::vector<std::string> LineFields(const std::string& out, const std::string& key) {
+  for (const std::string& line : SplitLines(out)) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    std::vector<std::string> fields;
+    std::istringstream words(line.substr(key.size() + 1));
+    for (std::string word; words >> word;) fields.push_back(word);
+    return fields;
+  }
+  return {};
+}
+
+// The window of 500 x 600 logical pixels at the DPIs where it fits the
+// harness's 1024 x 768 screen; the system keeps a window no taller than the
+// screen and its frame (at 144 DPI, 782 pixels instead of 900), and the
+// centring uses the size the window was created with.
+struct ScaledWindow {
+  unsigned dpi;
+  long width, height;
+};
+constexpr ScaledWindow kScaledWindows[] = {{96, 500, 600}, {120, 625, 750}};
+
+// What orvat.exe's manifest and its window's creation give at the DPI the
+// harness set: a per-monitor v2 aware process (Wine 8: per-monitor v1, as it
+// makes every process whatever the manifest says), a window at that DPI, of
+// 500 x 600 logical pixels at it, centred in its monitor's work area (the
+// monitor under the pointer, the only one here).
+TEST(Startup, PerMonitorV2AwareFromTheManifestWindowScaledAndCentred) {
+  const ProcessOutcome outcome = RunProcess(Testbed(L"host_args"), L"");
+  ASSERT_TRUE(outcome.started);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0u) << outcome.err;
+
+  const std::vector<std::string> awareness = LineFields(outcome.out, "AWARENESS");
+  ASSERT_EQ(awareness.size(), 1u) << outcome.out;
+  EXPECT_EQ(awareness[0], AwarenessFollowsTheManifest() ? "per-monitor-v2" : "per-monitor")
+      << "under Wine " << WineVersion();
+
+  const ScaledWindow* expected = nullptr;
+  for (const ScaledWindow& row : kScaledWindows) {
+    if (row.dpi == ExpectedDpi()) expected = &row;
+  }
+  ASSERT_NE(expected, nullptr) << "no row for " << ExpectedDpi() << " DPI";
+  const std::vector<std::string> window = LineFields(outcome.out, "WINDOW");
+  const std::vector<std::string> work = LineFields(outcome.out, "WORK");
+  ASSERT_EQ(window.size(), 5u) << outcome.out;
+  ASSERT_EQ(work.size(), 4u) << outcome.out;
+  EXPECT_EQ(std::stoul(window[0]), expected->dpi) << "the window's DPI";
+  const long left = std::stol(window[1]), top = std::stol(window[2]);
+  const long width = std::stol(window[3]), height = std::stol(window[4]);
+  EXPECT_EQ(width, expected->width);
+  EXPECT_EQ(height, expected->height);
+  const long work_left = std::stol(work[0]), work_top = std::stol(work[1]);
+  const long work_right = std::stol(work[2]), work_bottom = std::stol(work[3]);
+  EXPECT_EQ(left, work_left + (work_right - width - work_left) / 2);
+  EXPECT_EQ(top, work_top + (work_bottom - height - work_top) / 2);
 }
 
 TEST(Startup, MissingAppFailsWithExitCodeOneAndTheWrappersLine) {

@@ -16,6 +16,7 @@
 #include "expected_settings.h"
 #include "host/flutter_window.h"
 #include "import_patch.h"
+#include "wine_platform.h"
 
 namespace orvat {
 
@@ -127,28 +128,58 @@ FARPROC WINAPI WatchLookup(HMODULE module, LPCSTR name) {
   return found;
 }
 
-TEST(FlutterWindowWiring, AsksForNonClientDpiScalingWhileHandlingNcCreate) {
+// A per-monitor (v1) window asks for its frame to follow the DPI while it
+// handles WM_NCCREATE; a per-monitor v2 window's frame follows by itself, and
+// unaware and system-aware windows are scaled whole, so they do not ask. The
+// awareness is this thread's as each window is made.
+TEST(FlutterWindowWiring, AsksForNonClientDpiScalingAtNcCreateOnlyWhenPerMonitorV1) {
   ImportPatch patch(GetModuleHandleW(nullptr), "kernel32.dll", "GetProcAddress",
                     reinterpret_cast<void*>(&WatchLookup));
   ASSERT_TRUE(patch.active());
   g_lookup_patch = &patch;
-  g_scaling_requests.clear();
-  const HHOOK before =
-      SetWindowsHookExW(WH_CALLWNDPROC, BeforeProcedure, nullptr, GetCurrentThreadId());
-  const HHOOK after =
-      SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProcedure, nullptr, GetCurrentThreadId());
-  FlutterWindow window(TestProject());
-  const bool opened = window.Open(L"Orvat", {10, 10}, {500, 600});
-  UnhookWindowsHookEx(after);
-  UnhookWindowsHookEx(before);
-  ASSERT_TRUE(opened);
+  const struct {
+    const char* awareness;
+    DPI_AWARENESS_CONTEXT context;
+    bool asks;
+  } cases[] = {
+      {"per-monitor v1", DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE, true},
+      {"per-monitor v2", DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, false},
+      {"system aware", DPI_AWARENESS_CONTEXT_SYSTEM_AWARE, false},
+      {"unaware", DPI_AWARENESS_CONTEXT_UNAWARE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.awareness);
+    const DPI_AWARENESS_CONTEXT previous = SetThreadDpiAwarenessContext(c.context);
+    if (c.context == DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 && !KnowsPerMonitorV2()) {
+      // Wine 8 knows no per-monitor v2: the row checks that it refuses it.
+      EXPECT_EQ(previous, nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+      continue;
+    }
+    ASSERT_NE(previous, nullptr) << "the system refused the awareness";
+    g_scaling_requests.clear();
+    const HHOOK before =
+        SetWindowsHookExW(WH_CALLWNDPROC, BeforeProcedure, nullptr, GetCurrentThreadId());
+    const HHOOK after =
+        SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProcedure, nullptr, GetCurrentThreadId());
+    FlutterWindow window(TestProject());
+    const bool opened = window.Open(L"Orvat", {10, 10}, {500, 600});
+    UnhookWindowsHookEx(after);
+    UnhookWindowsHookEx(before);
+    SetThreadDpiAwarenessContext(previous);
+    ASSERT_TRUE(opened);
 
-  const HWND hwnd = window.window_handle();
-  ASSERT_EQ(g_scaling_requests.size(), 1u) << "asked once, for the main window";
-  EXPECT_EQ(g_scaling_requests[0].argument, hwnd);
-  EXPECT_EQ(g_scaling_requests[0].handling.first, hwnd);
-  EXPECT_EQ(g_scaling_requests[0].handling.second, static_cast<UINT>(WM_NCCREATE))
-      << "asked while handling message " << g_scaling_requests[0].handling.second;
+    const HWND hwnd = window.window_handle();
+    if (!c.asks) {
+      EXPECT_TRUE(g_scaling_requests.empty()) << "asked " << g_scaling_requests.size() << " times";
+      continue;
+    }
+    ASSERT_EQ(g_scaling_requests.size(), 1u) << "asked once, for the main window";
+    EXPECT_EQ(g_scaling_requests[0].argument, hwnd);
+    EXPECT_EQ(g_scaling_requests[0].handling.first, hwnd);
+    EXPECT_EQ(g_scaling_requests[0].handling.second, static_cast<UINT>(WM_NCCREATE))
+        << "asked while handling message " << g_scaling_requests[0].handling.second;
+  }
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
   const ProcessOutcome outcome = RunScenario(L"second-drag");
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "BUTTON_DOWN"), "1") << "the drag's button is not held";
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "SECOND_DELIVERED"), "1");
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG_DELIVERED"), "1");
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "MOVE_LOOPS"), "1");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wine_platform.h"
+
 TEST(Harness, RunsWindowsCodeWithPrefixDefaults) {
   HDC screen = GetDC(nullptr);
   ASSERT_NE(screen, nullptr);
@@ -15,4 +17,19 @@ TEST(Harness, RunsWindowsCodeWithPrefixDefaults) {
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(IsWindowVisible(window));
   DestroyWindow(window);
+}
+
+// Every test program carries orvat.exe's DPI awareness, from a manifest of
+// its own (tests/support/per_monitor_v2.manifest), so that the product's code
+// sees the DPI and the screen as it does in orvat.exe.
+TEST(Harness, RunsTestProgramsWithTheProductsDpiAwareness) {
+  const DPI_AWARENESS_CONTEXT context = GetThreadDpiAwarenessContext();
+  if (AwarenessFollowsTheManifest()) {
+    EXPECT_TRUE(AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+        << "awareness " << GetAwarenessFromDpiAwarenessContext(context);
+  } else {
+    // Wine 8: per-monitor v1 for every process, whatever the manifest says.
+    EXPECT_TRUE(AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
+        << "awareness " << GetAwarenessFromDpiAwarenessContext(context);
+  }
 }

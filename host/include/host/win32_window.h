@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/owned_handles.h"
+#include "host/non_client_scaling.h"
 
 namespace orvat {
 
@@ -65,6 +66,8 @@ class Win32Window {
   void OnDestroyed() noexcept;
 
   bool quit_when_closed_ = false;
+  // The DPI awareness the window being created gets, taken just before.
+  WindowDpiAwareness creation_awareness_ = WindowDpiAwareness::kUnknown;
   UniqueWindow window_;
   HWND content_window_ = nullptr;
 

@@ -6,13 +6,18 @@
 // forgiven by anything the embedding documents.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "app_test.h"
+#include "import_patch.h"
 #include "probe_protocol.h"
-#include "process_memory.h"
 
 namespace enginetest {
 namespace {
@@ -145,6 +150,58 @@ TEST(StandinMisuseDeathTest, CallsWithWhatTheEngineDestroyedEndTheProcessNamingT
   }
 }
 
+// The bytes the engine's library holds from the C runtime's heap, counted
+// from its own calls to malloc, calloc, realloc and free (operator new and
+// delete end in those) while this lives. What the heap keeps around them is
+// the heap's affair: Wine 10's holds back blocks that Wine 8's gives up.
+class EngineHeldBytes {
+ public:
+  EngineHeldBytes()
+      : engine_(GetModuleHandleW(L"flutter_windows.dll")),
+        malloc_(engine_, "msvcrt.dll", "malloc", reinterpret_cast<void*>(&Malloc)),
+        calloc_(engine_, "msvcrt.dll", "calloc", reinterpret_cast<void*>(&Calloc)),
+        realloc_(engine_, "msvcrt.dll", "realloc", reinterpret_cast<void*>(&Realloc)),
+        free_(engine_, "msvcrt.dll", "free", reinterpret_cast<void*>(&Free)) {
+    held_ = 0;
+  }
+
+  bool watching() const {
+    return malloc_.active() && calloc_.active() && realloc_.active() && free_.active();
+  }
+  long long held() const { return held_.load(); }
+
+ private:
+  static size_t SizeOf(void* block) { return block != nullptr ? _msize(block) : 0; }
+  static void* __cdecl Malloc(size_t size) {
+    void* block = malloc(size);
+    held_ += static_cast<long long>(SizeOf(block));
+    return block;
+  }
+  static void* __cdecl Calloc(size_t count, size_t size) {
+    void* block = calloc(count, size);
+    held_ += static_cast<long long>(SizeOf(block));
+    return block;
+  }
+  static void* __cdecl Realloc(void* block, size_t size) {
+    const size_t before = SizeOf(block);
+    void* moved = realloc(block, size);
+    if (moved != nullptr) {
+      held_ += static_cast<long long>(SizeOf(moved)) - static_cast<long long>(before);
+    } else if (size == 0) {
+      held_ -= static_cast<long long>(before);
+    }
+    return moved;
+  }
+  static void __cdecl Free(void* block) {
+    held_ -= static_cast<long long>(SizeOf(block));
+    free(block);
+  }
+
+  static inline std::atomic<long long> held_{0};
+  HMODULE engine_;
+  ImportPatch malloc_, calloc_, realloc_, free_;
+};
+
 // Destroyed handles are caught without keeping every engine's storage: a
 // process that makes engines without end holds a bounded amount.
 TEST(StandinMisuse, EnginesMadeWithoutEndKeepNothingEach) {
@@ -159,14 +216,13 @@ TEST(StandinMisuse, EnginesMadeWithoutEndKeepNothingEach) {
     FlutterDesktopEngineDestroy(engine);
   };
   for (int i = 0; i < kWarmUp; ++i) make_and_destroy();
-  const size_t before = orvat::test::HeapBusyBytes();
+  EngineHeldBytes held;
+  ASSERT_TRUE(held.watching()) << "the engine's library does not import the allocator by name";
   for (int i = 0; i < kEngines; ++i) make_and_destroy();
-  const size_t after = orvat::test::HeapBusyBytes();
-  const long long grown = static_cast<long long>(after) - static_cast<long long>(before);
-  std::printf("busy heap: %zu bytes before %d engines, %zu after\n", before, kEngines, after);
+  const long long grown = held.held();
+  std::printf("the engine's library holds %lld bytes more after %d engines\n", grown, kEngines);
   EXPECT_LT(grown, static_cast<long long>(kEngines * kAllowedBytesPerEngine))
-      << "busy heap bytes " << before << " before " << kEngines << " engines, " << after
-      << " after";
+      << "held " << grown << " bytes more after " << kEngines << " engines";
 }
 
 // Null where the call needs a handle, a name or the properties: no call of

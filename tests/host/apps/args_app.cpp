@@ -4,7 +4,14 @@
 //   PROPERTY <entry>, each line of the engine's record of its creation
 //   properties as the host passed them;
 //   CLASS-ICON <ok|missing|other>, whether the main window's class carries
-//   the executable's icon resource 101.
+//   the executable's icon resource 101;
+//   AWARENESS <unaware|system|per-monitor|per-monitor-v2|unknown>, the
+//   process's DPI awareness (this thread's, which a new thread takes from
+//   the process);
+//   WINDOW <dpi> <left> <top> <width> <height>, the main window's DPI and
+//   rectangle;
+//   WORK <left> <top> <right> <bottom>, the work area of the monitor the
+//   main window is on.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +43,39 @@ void PrintEngineProperties(const OrvatAppHost* host) {
   }
 }
 
+void PrintDpiAwareness() {
+  const DPI_AWARENESS_CONTEXT context = GetThreadDpiAwarenessContext();
+  const char* name = "unknown";
+  switch (GetAwarenessFromDpiAwarenessContext(context)) {
+    case DPI_AWARENESS_UNAWARE:
+      name = "unaware";
+      break;
+    case DPI_AWARENESS_SYSTEM_AWARE:
+      name = "system";
+      break;
+    case DPI_AWARENESS_PER_MONITOR_AWARE:
+      name = AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)
+                 ? "per-monitor-v2"
+                 : "per-monitor";
+      break;
+    default:
+      break;
+  }
+  std::printf("AWARENESS %s\n", name);
+}
+
+void PrintPlacement(HWND main_window) {
+  RECT window;
+  GetWindowRect(main_window, &window);
+  std::printf("WINDOW %u %ld %ld %ld %ld\n", GetDpiForWindow(main_window), window.left, window.top,
+              window.right - window.left, window.bottom - window.top);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(main_window, MONITOR_DEFAULTTONEAREST), &monitor);
+  std::printf("WORK %ld %ld %ld %ld\n", monitor.rcWork.left, monitor.rcWork.top,
+              monitor.rcWork.right, monitor.rcWork.bottom);
+}
+
 void PrintClassIcon(HWND main_window) {
   const HMODULE executable = GetModuleHandleW(nullptr);
   const HICON icon = LoadIconW(executable, MAKEINTRESOURCEW(kAppIconResource));
@@ -62,6 +102,8 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   WaitUntilTheHostRuns(host);
   const HWND main_window = GetAncestor(host->view_window(host->context), GA_ROOT);
   PrintClassIcon(main_window);
+  PrintDpiAwareness();
+  PrintPlacement(main_window);
   std::fflush(stdout);
   PostMessageW(main_window, WM_CLOSE, 0, 0);
   OrvatAppEvent event;

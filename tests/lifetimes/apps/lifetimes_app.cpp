@@ -14,7 +14,8 @@
 //   table-drag-past-a-delegate a drag through the table while a plugin's
 //                              delegate answers SC_MOVE itself
 //   second-drag                a second "dragAppWindow", then a table drag,
-//                              while the first drag's loop runs
+//                              while the first drag's loop runs, the left
+//                              button held down from this process meanwhile
 //   sync-while-minimised       a resync command while the window is iconic
 //   flood                      another process floods the window with
 //                              commands, then closes it
@@ -32,6 +33,7 @@
 #include "embedding/method_call.h"
 #include "embedding/standard_method_codec.h"
 #include "executable_folder.h"
+#include "held_left_button.h"
 
 namespace {
 
@@ -191,6 +193,11 @@ int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const F
 
 int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api) {
   Show(main_window);
+  // The loop runs while the button is down, as a user's drag does, and ends
+  // at the button-up the release posts (Wine 10's loop ends at once without
+  // a button down; Wine 8's waits either way).
+  const HeldLeftButton button;
+  e2e::Report("BUTTON_DOWN %d", HeldLeftButton::Down() ? 1 : 0);
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
   std::optional<e2e::DragWatch> watch(std::in_place, ui_thread);
 
