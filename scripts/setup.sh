@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, if it is missing.
 #   setup.sh test      toolchain, Wine, GoogleTest sources, what packing and
-#                      signing the MSIX package needs (its tests make one), and
-#                      mmdebstrap for the root of the second Wine
+#                      signing the MSIX package needs (its tests make one),
+#                      mmdebstrap for the root of the second Wine, and clang,
+#                      the second compiler
 #   setup.sh package   the same as test
 #   setup.sh run       the same, plus an X server, a window manager and the tools
 #                      for a headless screenshot
@@ -12,7 +13,8 @@ purpose=${1:-test}
 packages=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine64 googletest openssl
           rapidjson-dev  # headers only: the payload benchmark's comparison
-          mmdebstrap)    # the second Wine's root (tests/harness/second-wine)
+          mmdebstrap  # the second Wine's root (tests/harness/second-wine)
+          clang)      # the second compiler (scripts/compile-with-clang.sh)
 if [ "$purpose" = run ]; then
   packages+=(xvfb openbox xdotool imagemagick)
 fi
