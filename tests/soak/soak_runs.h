@@ -13,8 +13,8 @@ inline constexpr char kChannelCalls[] = "CHANNEL_CALLS";  // no drag at all
 // (the stand-in engine keeps the latest 64 messages).
 inline constexpr int kWarmUp = 100;
 // Each drag runs a real move loop that another thread ends, so these are
-// fewer; even so, the smallest thing kept per drag (a callback, 32 bytes
-// and its heap header) adds up to more than the growth a run may show.
+// fewer; even so, 16 bytes kept per drag add up to more than the growth a
+// run may show.
 inline constexpr int kDragCount = 150;
 inline constexpr int kCallCount = 3000;
 

@@ -21,8 +21,11 @@ namespace {
 
 constexpr DWORD kSoakTimeoutMs = 280000;  // inside the test's own limit
 // What a run may grow by on the whole, so well below one byte per message
-// that anything kept per message fails it.
-constexpr long long kAllowedHeapGrowth = 4096;
+// that anything kept per message fails it. Growth is taken from the half of
+// the run that grew less, doubled: what is kept per message grows in both
+// halves, while a heap filling a cache of its own does so once, in one of
+// them (Wine 10 grows by 3.5 KB once, in a run of 3,000 calls as of 9,000).
+constexpr long long kAllowedHeapGrowth = 2048;
 constexpr long long kAllowedCommitGrowth = 64 * 1024;
 constexpr long long kAllowedHandleGrowth = 2;
 
@@ -32,6 +35,23 @@ struct SoakRun {
   const char* first_reply;  // in hex
   int loops_per_message;    // move loops that each message runs
 };
+
+// One figure before, between and after the two halves of a run.
+struct Measure {
+  long long at[3];
+
+  long long Growth() const { return 2 * std::min(at[1] - at[0], at[2] - at[1]); }
+  std::string Text() const {
+    char text[128];
+    std::snprintf(text, sizeof(text), "%lld -> %lld -> %lld (counted %+lld)", at[0], at[1], at[2],
+                  Growth());
+    return text;
+  }
+};
+
+Measure MeasureAt(const std::vector<std::string>& fields, size_t first) {
+  return {{std::stoll(fields[first]), std::stoll(fields[first + 1]), std::stoll(fields[first + 2])}};
+}
 
 const SoakRun kRuns[] = {
     {soak::kChannelDrags, soak::kDragCount, "0000", 1},   // success, null
@@ -55,18 +75,18 @@ TEST(Soak, DragsAndCallsLeaveNothingBehindPerMessage) {
         replies.end())
         << outcome.out;
     const std::vector<std::string> fields = e2e::Fields(e2e::ReportedOnce(outcome.out, run.name));
-    ASSERT_EQ(fields.size(), 8u) << outcome.out;
+    ASSERT_EQ(fields.size(), 11u) << outcome.out;
     const long long count = std::stoll(fields[0]);
-    const long long heap_growth = std::stoll(fields[2]) - std::stoll(fields[1]);
-    const long long commit_growth = std::stoll(fields[4]) - std::stoll(fields[3]);
-    const long long handle_growth = std::stoll(fields[6]) - std::stoll(fields[5]);
-    const long long loops = std::stoll(fields[7]);
-    std::printf(
-        "%s: %lld messages, %lld move loops; busy heap %s -> %s bytes (%+lld); committed "
-        "private %s -> %s bytes (%+lld); handles %s -> %s (%+lld)\n",
-        run.name, count, loops, fields[1].c_str(), fields[2].c_str(), heap_growth,
-        fields[3].c_str(), fields[4].c_str(), commit_growth, fields[5].c_str(), fields[6].c_str(),
-        handle_growth);
+    const Measure heap = MeasureAt(fields, 1);
+    const Measure commit = MeasureAt(fields, 4);
+    const Measure handles = MeasureAt(fields, 7);
+    const long long loops = std::stoll(fields[10]);
+    const long long heap_growth = heap.Growth(), commit_growth = commit.Growth();
+    const long long handle_growth = handles.Growth();
+    std::printf("%s: %lld messages, %lld move loops; busy heap %s bytes; committed private %s "
+                "bytes; handles %s\n",
+                run.name, count, loops, heap.Text().c_str(), commit.Text().c_str(),
+                handles.Text().c_str());
     EXPECT_EQ(count, run.count);
     EXPECT_EQ(loops, count * run.loops_per_message) << "not every drag ran, or joined, a real loop";
     EXPECT_LT(heap_growth, kAllowedHeapGrowth);

@@ -5,13 +5,18 @@
 // channel, with what the process holds measured before and after each run.
 // The host and the stand-in engine share this process, so a run that leaves
 // memory or handles behind shows in these figures.
-// Reports, per run, "<RUN> <count> <heap busy before> <after> <committed
-// before> <after> <handles before> <after> <loops>", and "REPLY <RUN> <hex>"
-// for its first reply.
+// Reports, per run, "<RUN> <count>", then the busy heap bytes, the committed
+// private bytes and the open handles, each before, between and after the two
+// halves of the run, then "<loops>"; and "REPLY <RUN> <hex>" for its first
+// reply.
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e_app.h"
@@ -65,6 +70,66 @@ class Releaser {
   std::thread thread_;
 };
 
+// Sends the window channel's drag from a thread of its own, one at a time, on
+// request: the joined run needs a second thread in the loop, and one that
+// lives for the whole run, so that what a heap keeps for each new thread
+// (Wine 10 caches blocks per thread) is not counted as kept per message.
+class ChannelDragSender {
+ public:
+  ChannelDragSender(const OrvatAppHost& host, std::string drag)
+      : host_(host), drag_(std::move(drag)), thread_([this] { Serve(); }) {}
+  ~ChannelDragSender() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  ChannelDragSender(const ChannelDragSender&) = delete;
+  ChannelDragSender& operator=(const ChannelDragSender&) = delete;
+
+  void Start() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requested_ = true;
+    reply_.reset();
+    changed_.notify_all();
+  }
+
+  // Ended by the channel's answer, which comes when the loop the drag ran or
+  // joined ends (the releaser ends each one). Should it never come, the test
+  // that runs this app ends the process on its timeout.
+  std::string Reply() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return reply_.has_value(); });
+    return *reply_;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return stop_ || requested_; });
+      if (stop_) return;
+      requested_ = false;
+      lock.unlock();
+      std::string reply = orvat::app::Send(host_, kWindowChannel, drag_).reply;
+      lock.lock();
+      reply_ = std::move(reply);
+      changed_.notify_all();
+    }
+  }
+
+  const OrvatAppHost& host_;
+  const std::string drag_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  bool requested_ = false;
+  std::optional<std::string> reply_;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
 struct Measured {
   orvat::test::ProcessMemory memory;
   DWORD handles = 0;
@@ -77,18 +142,26 @@ Measured Measure() {
   return measured;
 }
 
-// Runs `once` for a warm-up, then `count` times between two measurements.
+// Runs `once` for a warm-up, then `count` times in two halves, measured
+// before, between and after them.
 void Soak(const char* run, int count, const std::function<std::string()>& once) {
   const ULONGLONG started = GetTickCount64();
   e2e::Report("REPLY %s %s", run, HexOf(once()).c_str());
   for (int i = 1; i < soak::kWarmUp; ++i) once();
   const int loops_before = e2e::DragWatch::loops_entered();
-  const Measured before = Measure();
-  for (int i = 0; i < count; ++i) once();
-  const Measured after = Measure();
-  e2e::Report("%s %d %zu %zu %zu %zu %lu %lu %d", run, count, before.memory.heap_busy_bytes,
-              after.memory.heap_busy_bytes, before.memory.committed_private_bytes,
-              after.memory.committed_private_bytes, before.handles, after.handles,
+  Measured measured[3];
+  measured[0] = Measure();
+  for (int i = 0; i < count / 2; ++i) once();
+  measured[1] = Measure();
+  for (int i = count / 2; i < count; ++i) once();
+  measured[2] = Measure();
+  std::string figures;
+  for (const Measured& at : measured) figures += " " + std::to_string(at.memory.heap_busy_bytes);
+  for (const Measured& at : measured) {
+    figures += " " + std::to_string(at.memory.committed_private_bytes);
+  }
+  for (const Measured& at : measured) figures += " " + std::to_string(at.handles);
+  e2e::Report("%s %d%s %d", run, count, figures.c_str(),
               e2e::DragWatch::loops_entered() - loops_before);
   e2e::Report("TOOK %s %llu ms", run, GetTickCount64() - started);
 }
@@ -120,18 +193,17 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
       releaser.Expect(expected += 1);
       return std::to_string(api->drag->frame_drag_app_window());
     });
+    ChannelDragSender channel(*host, drag);
     Soak(soak::kJoinedDrags, soak::kDragCount, [&] {
       releaser.Expect(expected += 2);
-      std::string reply;
-      std::thread channel([&] { reply = orvat::app::Send(*host, kWindowChannel, drag).reply; });
+      channel.Start();
       // The table's drag comes once the window has taken the channel's and
       // its loop runs, so that it joins that loop. The channel's drag
       // reaching the window ends this wait.
       while (!(e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= expected - 1))
         Sleep(1);
       const FrameBool joined = api->drag->frame_drag_app_window();
-      channel.join();
-      return reply + std::to_string(joined);
+      return channel.Reply() + std::to_string(joined);
     });
   }
   Soak(soak::kChannelCalls, soak::kCallCount,
