@@ -221,8 +221,8 @@ void FlutterDesktopEngine::RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar*
   }
 }
 
-bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
-                                                 LPARAM lparam, LRESULT* result) {
+bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, LRESULT* result) {
   LRESULT unused = 0;
   if (result == nullptr) result = &unused;
   const std::weak_ptr<int> alive = alive_;
@@ -238,7 +238,7 @@ bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPAR
     const TopLevelDelegate delegate = delegates_[i];
     if (delegate.callback == nullptr) continue;
     ++callbacks_running_;
-    handled = delegate.callback(window, message, wparam, lparam, delegate.user_data, result);
+    handled = delegate.callback(window, message, wParam, lParam, delegate.user_data, result);
     if (alive.expired()) return handled;
     --callbacks_running_;
   }

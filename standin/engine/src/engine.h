@@ -93,7 +93,7 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
                            FlutterDesktopWindowProcCallback callback, void* user_data);
   void RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar,
                               FlutterDesktopWindowProcCallback callback);
-  bool HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+  bool HandleTopLevelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                              LRESULT* result);
 
   // Runs what the app queued for the window thread; the engine window calls

@@ -146,10 +146,10 @@ FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller) 
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
-    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam,
-    LPARAM lparam, LRESULT* result) {
+    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wParam,
+    LPARAM lParam, LRESULT* result) {
   return LiveOnUiThread(controller, HandleKind::kController, __func__)
-      .engine->HandleTopLevelMessage(hwnd, message, wparam, lparam, result);
+      .engine->HandleTopLevelMessage(hwnd, message, wParam, lParam, result);
 }
 
 FLUTTER_DESKTOP_EXPORT HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {

@@ -160,9 +160,9 @@ HMODULE ThisModule() {
   return module;
 }
 
-LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != kRunWorkMessage) return DefWindowProcW(window, message, wparam, lparam);
-  std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lparam));
+LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kRunWorkMessage) return DefWindowProcW(window, message, wParam, lParam);
+  std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lParam));
   DestroyWindow(window);
   (*work)();
   return 0;

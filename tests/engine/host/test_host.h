@@ -78,7 +78,7 @@ class WindowCreationLog {
   const std::vector<Creation>& creations() const { return creations_; }
 
  private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) noexcept;
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) noexcept;
   orvat::UniqueHook hook_;
   std::vector<Creation> creations_;
 };

@@ -102,9 +102,9 @@ struct Delegate {
     return false;
   }
   // The same thing through a second function, as a second plugin would have.
-  static bool OfferToo(HWND window, UINT message, WPARAM wparam, LPARAM lparam, void* user_data,
+  static bool OfferToo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* user_data,
                        LRESULT* result) {
-    return Offer(window, message, wparam, lparam, user_data, result);
+    return Offer(window, message, wParam, lParam, user_data, result);
   }
 };
 
