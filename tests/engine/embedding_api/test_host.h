@@ -1,8 +1,8 @@
 // Harness of the engine test host: a program that drives the stand-in engine
 // through its C interface, with its own message loop, and hears from the
 // probe app through exported functions.
-#ifndef ORVAT_TESTS_ENGINE_HOST_TEST_HOST_H_
-#define ORVAT_TESTS_ENGINE_HOST_TEST_HOST_H_
+#ifndef ORVAT_TESTS_ENGINE_EMBEDDING_API_TEST_HOST_H_
+#define ORVAT_TESTS_ENGINE_EMBEDDING_API_TEST_HOST_H_
 
 #include <windows.h>
 
@@ -142,4 +142,4 @@ class ReplyRecorder {
 
 }  // namespace enginetest
 
-#endif  // ORVAT_TESTS_ENGINE_HOST_TEST_HOST_H_
+#endif  // ORVAT_TESTS_ENGINE_EMBEDDING_API_TEST_HOST_H_

@@ -1,6 +1,6 @@
 // Fixture for tests that run the probe app in the testbed.
-#ifndef ORVAT_TESTS_ENGINE_HOST_APP_TEST_H_
-#define ORVAT_TESTS_ENGINE_HOST_APP_TEST_H_
+#ifndef ORVAT_TESTS_ENGINE_EMBEDDING_API_APP_TEST_H_
+#define ORVAT_TESTS_ENGINE_EMBEDDING_API_APP_TEST_H_
 
 #include <gtest/gtest.h>
 
@@ -42,4 +42,4 @@ inline std::string NoteOf(const std::string& what, unsigned long long value) {
 
 }  // namespace enginetest
 
-#endif  // ORVAT_TESTS_ENGINE_HOST_APP_TEST_H_
+#endif  // ORVAT_TESTS_ENGINE_EMBEDDING_API_APP_TEST_H_
