@@ -2,8 +2,8 @@
 // the library each of the fourteen outside the executable ships in. Written
 // out here rather than read from the host's table, so the tests hold the
 // table to it.
-#ifndef ORVAT_TESTS_PLUGIN_LIST_H_
-#define ORVAT_TESTS_PLUGIN_LIST_H_
+#ifndef ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_
+#define ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_
 
 namespace e2e {
 
@@ -35,4 +35,4 @@ inline constexpr char kRegistrationCountExport[] = "StandinPluginRegistrationCou
 
 }  // namespace e2e
 
-#endif  // ORVAT_TESTS_PLUGIN_LIST_H_
+#endif  // ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_

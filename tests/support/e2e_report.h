@@ -1,7 +1,7 @@
 // For tests that run a host with a test app and read what the app reported:
 // lines of "KEY value..." on the host's stdout (see e2e_app.h).
-#ifndef ORVAT_TESTS_E2E_REPORT_H_
-#define ORVAT_TESTS_E2E_REPORT_H_
+#ifndef ORVAT_TESTS_SUPPORT_E2E_REPORT_H_
+#define ORVAT_TESTS_SUPPORT_E2E_REPORT_H_
 
 #include <windows.h>
 
@@ -51,4 +51,4 @@ inline std::vector<std::string> Fields(const std::string& value) {
 
 }  // namespace e2e
 
-#endif  // ORVAT_TESTS_E2E_REPORT_H_
+#endif  // ORVAT_TESTS_SUPPORT_E2E_REPORT_H_

@@ -1,8 +1,8 @@
 // For test apps that the stand-in engine runs inside the host under test.
 // An app reports what it saw on stdout, one "KEY value..." line per fact, for
 // the test that started the host to read (see e2e_report.h).
-#ifndef ORVAT_TESTS_E2E_APP_H_
-#define ORVAT_TESTS_E2E_APP_H_
+#ifndef ORVAT_TESTS_SUPPORT_E2E_APP_H_
+#define ORVAT_TESTS_SUPPORT_E2E_APP_H_
 
 #include <windows.h>
 
@@ -150,4 +150,4 @@ inline int32_t CloseTheHost(const OrvatAppHost& host) {
 
 }  // namespace e2e
 
-#endif  // ORVAT_TESTS_E2E_APP_H_
+#endif  // ORVAT_TESTS_SUPPORT_E2E_APP_H_
