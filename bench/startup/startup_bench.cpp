@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "child_process.h"
 #include "executable_folder.h"
+#include "process_runner.h"
 
 namespace {
 
-using orvat::bench::ChildRun;
 using orvat::bench::Summarize;
 using orvat::bench::Summary;
 using orvat::bench::TicksToMs;
@@ -47,7 +46,7 @@ long long ReportedNumber(const std::string& out, const char* key) {
 // False when the run failed or did not report showing its window and its
 // peak memory.
 bool TimeOnce(Contender& contender) {
-  const ChildRun run = orvat::bench::RunChild(contender.program, contender.arguments);
+  const ProcessOutcome run = RunProcess(contender.program, contender.arguments, INFINITE);
   if (!run.started || run.exit_code != 0) {
     std::fprintf(stderr, "%s: %s (exit code %lu)\n", contender.label,
                  run.started ? "failed" : "did not start", run.exit_code);

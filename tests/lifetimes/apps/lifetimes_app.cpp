@@ -34,30 +34,17 @@
 #include "embedding/standard_method_codec.h"
 #include "executable_folder.h"
 #include "held_left_button.h"
+#include "process_runner.h"
 
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kWaitMs = 10000;
 
-// Starts a helper that shares this process's standard output.
+// Starts a helper beside orvat.exe that shares this process's standard
+// output, and lets it run on its own.
 bool StartHelper(const wchar_t* name, const std::wstring& arguments) {
-  const std::wstring program = ExecutableFolder() + name;
-  std::wstring command_line = L"\"" + program + L"\" " + arguments;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(program.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
+  return static_cast<bool>(StartProcess(ExecutableFolder() + name, arguments));
 }
 
 std::string DragCall(const char* tag) {
