@@ -25,8 +25,8 @@ bool RunThisProgram(const std::string& arguments, std::string* out) {
     path.resize(path.size() * 2);
   }
   // The arguments are this program's own options: ASCII.
-  const ProcessOutcome run =
-      RunProcess(path.data(), std::wstring(arguments.begin(), arguments.end()), INFINITE);
+  const test::ProcessOutcome run =
+      test::RunProcess(path.data(), std::wstring(arguments.begin(), arguments.end()), INFINITE);
   if (!run.started || run.exit_code != 0) return false;
   *out = run.out;
   return true;

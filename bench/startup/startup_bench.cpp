@@ -17,11 +17,9 @@
 #include "executable_folder.h"
 #include "process_runner.h"
 
-namespace {
+namespace orvat::bench {
 
-using orvat::bench::Summarize;
-using orvat::bench::Summary;
-using orvat::bench::TicksToMs;
+namespace {
 
 constexpr int kDefaultRounds = 21;
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -46,7 +44,8 @@ long long ReportedNumber(const std::string& out, const char* key) {
 // False when the run failed or did not report showing its window and its
 // peak memory.
 bool TimeOnce(Contender& contender) {
-  const ProcessOutcome run = RunProcess(contender.program, contender.arguments, INFINITE);
+  const test::ProcessOutcome run =
+      test::RunProcess(contender.program, contender.arguments, INFINITE);
   if (!run.started || run.exit_code != 0) {
     std::fprintf(stderr, "%s: %s (exit code %lu)\n", contender.label,
                  run.started ? "failed" : "did not start", run.exit_code);
@@ -83,8 +82,11 @@ void PrintRatios(const Contender& host, const Contender& baseline) {
 
 }  // namespace
 
+}  // namespace orvat::bench
+
 int wmain(int argc, wchar_t** argv) {
-  const std::wstring folder = ExecutableFolder();
+  using namespace orvat::bench;
+  const std::wstring folder = orvat::test::ExecutableFolder();
   Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}, {}};
   Contender floor{"floor (bare + imports)", folder + L"bench_floor_window.exe", L"", {}, {}, {}};
   Contender host{"orvat.exe + trivial app",

@@ -28,7 +28,7 @@
 #include "process_runner.h"
 #include "test_windows.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -531,4 +531,4 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

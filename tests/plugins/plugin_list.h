@@ -5,7 +5,7 @@
 #ifndef ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_
 #define ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_
 
-namespace e2e {
+namespace orvat::test::e2e {
 
 struct ExpectedPlugin {
   const char* name;
@@ -33,6 +33,6 @@ inline constexpr ExpectedPlugin kExpectedPlugins[] = {
 // The stand-in plugin libraries export their registration count under this name.
 inline constexpr char kRegistrationCountExport[] = "StandinPluginRegistrationCount";
 
-}  // namespace e2e
+}  // namespace orvat::test::e2e
 
 #endif  // ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace orvat::test {
+
 namespace {
 
 std::string ReadAll(HANDLE pipe) {
@@ -142,3 +144,5 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return lines;
 }
+
+}  // namespace orvat::test

@@ -13,6 +13,8 @@
 #include "base/owned_handles.h"
 #include "executable_folder.h"
 
+namespace orvat::test {
+
 // A started process; the handle to it closes with this object, which does
 // not end the process.
 class ChildProcess {
@@ -61,5 +63,7 @@ ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& comma
 
 // Lines of `text`, without their terminators.
 std::vector<std::string> SplitLines(const std::string& text);
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_

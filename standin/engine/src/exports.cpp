@@ -12,8 +12,8 @@
 
 namespace {
 
-using orvat::standin::HandleKind;
-using orvat::standin::RequireLive;
+using orvat::standin::engine::HandleKind;
+using orvat::standin::engine::RequireLive;
 
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int dpi_type, UINT* dpi_x,
                                             UINT* dpi_y);
@@ -24,7 +24,7 @@ constexpr int kMonitorEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 GetDpiForMonitorFn ResolveGetDpiForMonitor() {
   HMODULE shcore = LoadLibraryW(L"shcore.dll");
   if (shcore == nullptr) return nullptr;
-  return orvat::standin::ProcAddress<GetDpiForMonitorFn>(shcore, "GetDpiForMonitor");
+  return orvat::standin::engine::ProcAddress<GetDpiForMonitorFn>(shcore, "GetDpiForMonitor");
 }
 
 UINT ScreenDpi() {
@@ -60,7 +60,7 @@ Handle& LiveOnUiThread(Handle* handle, HandleKind kind, const char* call) {
 // A name the call needs (a plugin's, a channel's): the embedding copies it,
 // so null is not "none" but a fault.
 const char* RequireName(const char* name, const char* what, const char* call) {
-  if (name == nullptr) orvat::standin::FailMisuse(call, what);
+  if (name == nullptr) orvat::standin::engine::FailMisuse(call, what);
   return name;
 }
 
@@ -90,8 +90,8 @@ FLUTTER_DESKTOP_EXPORT UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
 // The calling thread becomes the engine's UI thread.
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopEngineCreate(const FlutterDesktopEngineProperties* properties) {
-  if (properties == nullptr) orvat::standin::FailMisuse(__func__, "no properties");
-  return new FlutterDesktopEngine(orvat::standin::ProjectFromProperties(*properties));
+  if (properties == nullptr) orvat::standin::engine::FailMisuse(__func__, "no properties");
+  return new FlutterDesktopEngine(orvat::standin::engine::ProjectFromProperties(*properties));
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
@@ -202,7 +202,7 @@ FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendResponse(
     const uint8_t* data, size_t data_length) {
   FlutterDesktopEngine& engine =
       EngineBehind(LiveOnUiThread(messenger, HandleKind::kMessenger, __func__));
-  if (handle == nullptr) orvat::standin::FailMisuse(__func__, "null response handle");
+  if (handle == nullptr) orvat::standin::engine::FailMisuse(__func__, "null response handle");
   return engine.SendResponse(handle, data, data_length);
 }
 

@@ -8,7 +8,7 @@
 #include "palette.h"
 #include "win_handles.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 constexpr int kTextMargin = 8;
@@ -156,9 +156,9 @@ HWND CreateEngineWindow(FlutterDesktopEngine* engine) {
   return window;
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 FlutterDesktopView::~FlutterDesktopView() {
   if (hwnd != nullptr) DestroyWindow(hwnd);
-  orvat::standin::RetireHandle(this);
+  orvat::standin::engine::RetireHandle(this);
 }

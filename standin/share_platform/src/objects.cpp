@@ -9,7 +9,7 @@
 #include "com_object.h"
 #include "scenario.h"
 
-namespace platform {
+namespace orvat::standin::share {
 namespace {
 
 // The format identifiers, as Windows names the clipboard formats behind them.
@@ -583,4 +583,4 @@ IActivationFactory* MakeFactory(const std::wstring& class_name) {
   return nullptr;
 }
 
-}  // namespace platform
+}  // namespace orvat::standin::share

@@ -5,7 +5,7 @@
 
 #include "probe_protocol.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 std::mutex notes_mutex;
@@ -26,21 +26,21 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 WindowCreationLog* active_creation_log = nullptr;
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test
 
 extern "C" __declspec(dllexport) void engine_probe_note(const char* line) {
-  enginetest::Notes::Add(line != nullptr ? line : "");
+  orvat::test::Notes::Add(line != nullptr ? line : "");
 }
 
 extern "C" __declspec(dllexport) HANDLE engine_probe_release_event() {
-  return enginetest::ReleaseEvent();
+  return orvat::test::ReleaseEvent();
 }
 
 extern "C" __declspec(dllexport) HWND engine_probe_host_window() {
-  return enginetest::probe_host_window;
+  return orvat::test::probe_host_window;
 }
 
-namespace enginetest {
+namespace orvat::test {
 
 void Notes::Add(const std::string& line) {
   std::lock_guard<std::mutex> lock(notes_mutex);
@@ -249,4 +249,4 @@ void ReplyRecorder::OnReply(const uint8_t* data, size_t size, void* user_data) {
       data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : std::string()});
 }
 
-}  // namespace enginetest
+}  // namespace orvat::test

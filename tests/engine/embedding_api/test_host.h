@@ -15,7 +15,7 @@
 #include "embedding/flutter_desktop_api.h"
 #include "message_pump.h"
 
-namespace enginetest {
+namespace orvat::test {
 
 // Lines the probe app noted, in order, from whichever thread.
 class Notes {
@@ -140,6 +140,6 @@ class ReplyRecorder {
   std::vector<HostReply> replies_;
 };
 
-}  // namespace enginetest
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_ENGINE_EMBEDDING_API_TEST_HOST_H_

@@ -36,6 +36,8 @@
 #include "held_left_button.h"
 #include "process_runner.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
@@ -151,7 +153,8 @@ void WaitForShutdown(const OrvatAppHost& host) {
 int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window, CloseBy how) {
   Show(main_window);
   const HANDLE closer = StartCloser(main_window, how);
-  const orvat::app::SendResult result = orvat::app::Send(host, kWindowChannel, DragCall("first"));
+  const orvat::standin::app::SendResult result =
+      orvat::standin::app::Send(host, kWindowChannel, DragCall("first"));
   Finish(closer, how);
   e2e::Report("DRAG %s %s", SendStatusName(result.status), HexOf(result.reply).c_str());
   WaitForShutdown(host);
@@ -190,14 +193,14 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
 
   std::atomic<bool> first_answered{false};
   std::atomic<bool> table_returned{false};
-  orvat::app::SendResult second;
+  orvat::standin::app::SendResult second;
   FrameBool table_result = 0;
   std::string answers_when_table_returned;
   std::thread joiners([&] {
     if (!WaitFor([&] { return e2e::InMoveLoop(ui_thread); })) return;
     // Each joins once it has reached the window, in this order.
     std::thread second_sender(
-        [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
+        [&] { second = orvat::standin::app::Send(host, kWindowChannel, DragCall("second")); });
     // Every drag reaches the window as its system command, a join too: the
     // count tells when the window has taken each one.
     e2e::Report("SECOND_DELIVERED %d", WaitFor([&] {
@@ -208,7 +211,7 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
                                            : 0);
     std::thread table_caller([&] {
       table_result = api.drag->frame_drag_app_window();
-      answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
+      answers_when_table_returned = orvat::standin::app::Query(host, ORVAT_QUERY_ANSWERS);
       table_returned = true;
     });
     e2e::Report("TABLE_DRAG_DELIVERED %d",
@@ -223,7 +226,8 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
     second_sender.join();
     table_caller.join();
   });
-  const orvat::app::SendResult first = orvat::app::Send(host, kWindowChannel, DragCall("first"));
+  const orvat::standin::app::SendResult first =
+      orvat::standin::app::Send(host, kWindowChannel, DragCall("first"));
   first_answered = true;
   joiners.join();
   watch.reset();
@@ -296,7 +300,10 @@ int32_t Flood(const OrvatAppHost& host, HWND main_window, int count) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::Report(
       "WATCHER_STARTED %d",
       StartHelper(L"lifetimes_exit_watch.exe", std::to_wstring(GetCurrentProcessId())) ? 1 : 0);

@@ -20,6 +20,8 @@
 #include "process_memory.h"
 #include "soak_runs.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
@@ -95,7 +97,10 @@ void Soak(const char* run, int count, const std::function<std::string()>& once) 
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
   const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
@@ -114,7 +119,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     int expected = 0;
     Soak(soak::kChannelDrags, soak::kDragCount, [&] {
       releaser.Expect(expected += 1);
-      return orvat::app::Send(*host, kWindowChannel, drag).reply;
+      return orvat::standin::app::Send(*host, kWindowChannel, drag).reply;
     });
     Soak(soak::kTableDrags, soak::kDragCount, [&] {
       releaser.Expect(expected += 1);
@@ -123,7 +128,8 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     Soak(soak::kJoinedDrags, soak::kDragCount, [&] {
       releaser.Expect(expected += 2);
       std::string reply;
-      std::thread channel([&] { reply = orvat::app::Send(*host, kWindowChannel, drag).reply; });
+      std::thread channel(
+          [&] { reply = orvat::standin::app::Send(*host, kWindowChannel, drag).reply; });
       // The table's drag comes once the window has taken the channel's and
       // its loop runs, so that it joins that loop. The channel's drag
       // reaching the window ends this wait.
@@ -135,6 +141,6 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     });
   }
   Soak(soak::kChannelCalls, soak::kCallCount,
-       [&] { return orvat::app::Send(*host, kWindowChannel, unknown).reply; });
+       [&] { return orvat::standin::app::Send(*host, kWindowChannel, unknown).reply; });
   return e2e::CloseTheHost(*host);
 }
