@@ -23,13 +23,9 @@
 #include "embedding/project_paths.h"
 #include "host/flutter_window.h"
 
-namespace {
+namespace orvat::bench {
 
-using orvat::bench::Median;
-using orvat::bench::Summarize;
-using orvat::bench::Summary;
-using orvat::bench::Ticks;
-using orvat::bench::TicksToMs;
+namespace {
 
 // Nobody on either path handles it, so every layer passes it on.
 constexpr UINT kProbeMessage = WM_APP + 0x2A1;
@@ -56,8 +52,8 @@ class BareWindow {
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = kBareClassName;
     RegisterClassW(&window_class);  // the second window finds it registered
-    window_.reset(CreateWindowExW(0, kBareClassName, L"Bare", WS_OVERLAPPEDWINDOW, 0, 0, 500,
-                                  600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    window_.reset(CreateWindowExW(0, kBareClassName, L"Bare", WS_OVERLAPPEDWINDOW, 0, 0, 500, 600,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (window_ != nullptr && subclassed) {
       SetWindowSubclass(window_.get(), PassingSubclassProc, 1, 0);
     }
@@ -85,7 +81,10 @@ Batch SendBatch(HWND window, int messages) {
 
 }  // namespace
 
+}  // namespace orvat::bench
+
 int wmain(int argc, wchar_t** argv) {
+  using namespace orvat::bench;
   // The engine finds data\app.so beside this executable.
   orvat::FlutterWindow host(flutter::ProjectPaths(L"data"));
   if (!host.Open(L"Orvat", {10, 10}, {500, 600})) {

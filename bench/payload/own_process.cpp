@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "child_process.h"
+#include "process_runner.h"
 #else
 #include <stdio.h>
 #include <sys/wait.h>
@@ -25,7 +25,8 @@ bool RunThisProgram(const std::string& arguments, std::string* out) {
     path.resize(path.size() * 2);
   }
   // The arguments are this program's own options: ASCII.
-  const ChildRun run = RunChild(path.data(), std::wstring(arguments.begin(), arguments.end()));
+  const test::ProcessOutcome run =
+      test::RunProcess(path.data(), std::wstring(arguments.begin(), arguments.end()), INFINITE);
   if (!run.started || run.exit_code != 0) return false;
   *out = run.out;
   return true;

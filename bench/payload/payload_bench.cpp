@@ -32,10 +32,10 @@
 #include "rapidjson_payload.h"
 #endif
 
+namespace orvat::bench {
+
 namespace {
 
-using orvat::bench::Summarize;
-using orvat::bench::Summary;
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kFileCounts[] = {1, 1000, 100000};
@@ -261,7 +261,10 @@ bool Compare(Measure measure, int trials) {
 
 }  // namespace
 
+}  // namespace orvat::bench
+
 int main(int argc, char** argv) {
+  using namespace orvat::bench;
   const int trials = orvat::bench::PositiveOption(argc, argv, "--trials=", kDefaultTrials);
   const long contender = orvat::bench::NumberOption(argc, argv, "--contender=", -1L);
   const Measure measure =

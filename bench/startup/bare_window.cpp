@@ -9,6 +9,8 @@
 
 #include "peak_memory.h"
 
+namespace orvat::bench {
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"OrvatBenchBareWindow";
@@ -23,7 +25,10 @@ LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+}  // namespace orvat::bench
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
+  using namespace orvat::bench;
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = BareWindowProc;
   window_class.hInstance = instance;

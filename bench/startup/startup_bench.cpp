@@ -14,15 +14,12 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "child_process.h"
 #include "executable_folder.h"
+#include "process_runner.h"
+
+namespace orvat::bench {
 
 namespace {
-
-using orvat::bench::ChildRun;
-using orvat::bench::Summarize;
-using orvat::bench::Summary;
-using orvat::bench::TicksToMs;
 
 constexpr int kDefaultRounds = 21;
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -47,7 +44,8 @@ long long ReportedNumber(const std::string& out, const char* key) {
 // False when the run failed or did not report showing its window and its
 // peak memory.
 bool TimeOnce(Contender& contender) {
-  const ChildRun run = orvat::bench::RunChild(contender.program, contender.arguments);
+  const test::ProcessOutcome run =
+      test::RunProcess(contender.program, contender.arguments, INFINITE);
   if (!run.started || run.exit_code != 0) {
     std::fprintf(stderr, "%s: %s (exit code %lu)\n", contender.label,
                  run.started ? "failed" : "did not start", run.exit_code);
@@ -84,8 +82,11 @@ void PrintRatios(const Contender& host, const Contender& baseline) {
 
 }  // namespace
 
+}  // namespace orvat::bench
+
 int wmain(int argc, wchar_t** argv) {
-  const std::wstring folder = ExecutableFolder();
+  using namespace orvat::bench;
+  const std::wstring folder = orvat::test::ExecutableFolder();
   Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}, {}};
   Contender floor{"floor (bare + imports)", folder + L"bench_floor_window.exe", L"", {}, {}, {}};
   Contender host{"orvat.exe + trivial app",

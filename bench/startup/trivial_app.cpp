@@ -13,6 +13,8 @@
 #include "orvat_app.h"
 #include "peak_memory.h"
 
+namespace orvat::bench {
+
 namespace {
 
 constexpr char kShowAndClose[] = "--show-and-close";
@@ -78,7 +80,10 @@ void ShowAndClose(const OrvatAppHost& app) {
 
 }  // namespace
 
+}  // namespace orvat::bench
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::bench;
   const bool show_and_close = Wants(*host, kShowAndClose);
   if (show_and_close) ShowAndClose(*host);
   OrvatAppEvent event{};

@@ -43,11 +43,16 @@ Registry& Drags() {
   return registry;
 }
 
+// The caller holds the registry's lock.
+std::shared_ptr<WindowDrags> FindLocked(const Registry& registry, HWND window) {
+  const auto found = registry.windows.find(window);
+  return found != registry.windows.end() ? found->second : nullptr;
+}
+
 std::shared_ptr<WindowDrags> Find(HWND window) {
   Registry& registry = Drags();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  const auto found = registry.windows.find(window);
-  return found != registry.windows.end() ? found->second : nullptr;
+  return FindLocked(registry, window);
 }
 
 void AnswerOne(DragCompletion& completion, bool dragged) noexcept {
@@ -142,28 +147,33 @@ void RequestMainWindowDrag(DragCompletion completion) noexcept {
     AnswerOne(completion, false);
     return;
   }
-  const std::shared_ptr<WindowDrags> drags = Find(window);
-  if (drags == nullptr) {
-    DragWithoutController(window);
-    AnswerOne(completion, true);
-    return;
-  }
+  bool known = false;
   bool queued = false;
   bool closed = false;
   {
-    std::lock_guard<std::mutex> lock(Drags().mutex);
-    // Once the window is going, the drag is over before it began.
-    closed = drags->closed;
-    if (!closed && (drags->request_posted ||
-                    PostMessageW(window, DragRequestsQueuedMessage(), 0, 0) != FALSE)) {
-      drags->request_posted = true;
-      try {
-        drags->requested.push_back(std::move(completion));
-        queued = true;
-      } catch (...) {
-        // Out of memory: the completion is still the caller's, answered below.
+    // One lock both finds the record and queues on it.
+    Registry& registry = Drags();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (const std::shared_ptr<WindowDrags> drags = FindLocked(registry, window)) {
+      known = true;
+      // Once the window is going, the drag is over before it began.
+      closed = drags->closed;
+      if (!closed && (drags->request_posted ||
+                      PostMessageW(window, DragRequestsQueuedMessage(), 0, 0) != FALSE)) {
+        drags->request_posted = true;
+        try {
+          drags->requested.push_back(std::move(completion));
+          queued = true;
+        } catch (...) {
+          // Out of memory: the completion is still the caller's, answered below.
+        }
       }
     }
+  }
+  if (!known) {
+    DragWithoutController(window);
+    AnswerOne(completion, true);
+    return;
   }
   if (!queued) {
     // Closed, or the window's queue is full and nothing would take it.

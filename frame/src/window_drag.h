@@ -55,7 +55,8 @@ void CloseWindowDrags(HWND window) noexcept;
 // WM_NCDESTROY: the record goes.
 void ForgetWindowDrags(HWND window) noexcept;
 
-// Whether a loop runs on `window`. UI thread only.
+// Whether a loop runs on `window`. UI thread only. For tests and
+// diagnostics: nothing in the product asks.
 bool MoveLoopRunning(HWND window) noexcept;
 
 // Every record gone: for tests, which start the controller again.

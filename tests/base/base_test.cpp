@@ -17,7 +17,7 @@
 #include "base/system_error.h"
 #include "base/utf8.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -136,4 +136,4 @@ TEST(ComApartment, UninitialisesOnlyWhatItInitialised) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
-namespace flutter {
+namespace orvat::test {
 namespace {
+
+// The client wrapper and its codec keep the namespace their callers expect.
+using namespace flutter;
 
 // A NaN with a chosen payload, to tell NaNs apart.
 double NaNWithPayload(uint64_t payload) {
@@ -149,4 +152,4 @@ TEST(EncodableValue, PrintsTypesAndValues) {
 }
 
 }  // namespace
-}  // namespace flutter
+}  // namespace orvat::test

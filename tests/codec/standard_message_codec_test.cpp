@@ -9,8 +9,11 @@
 
 #include "hex.h"
 
-namespace flutter {
+namespace orvat::test {
 namespace {
+
+// The client wrapper and its codec keep the namespace their callers expect.
+using namespace flutter;
 
 const StandardMessageCodec& Codec() { return StandardMessageCodec::GetInstance(); }
 
@@ -282,4 +285,4 @@ TEST(StandardMessageCodec, SurvivesANestingBomb) {
 }
 
 }  // namespace
-}  // namespace flutter
+}  // namespace orvat::test

@@ -11,8 +11,11 @@
 #include "hex.h"
 #include "stream_capture.h"
 
-namespace flutter {
+namespace orvat::test {
 namespace {
+
+// The client wrapper and its codec keep the namespace their callers expect.
+using namespace flutter;
 
 const StandardMethodCodec& Codec() { return StandardMethodCodec::GetInstance(); }
 
@@ -212,4 +215,4 @@ TEST(StandardMethodCodec, RejectsEveryTruncationOfAValidEnvelope) {
 }
 
 }  // namespace
-}  // namespace flutter
+}  // namespace orvat::test

@@ -15,8 +15,10 @@
 #include "drag_strip.h"
 #include "window_channel.h"
 
-namespace orvat::demo {
+namespace orvat::test {
 namespace {
+
+using namespace orvat::standin::demo;
 
 struct OptionsCase {
   const char* name;
@@ -243,4 +245,4 @@ TEST(WindowChannel, RepliesMeanWhatTheHostAnswered) {
 }
 
 }  // namespace
-}  // namespace orvat::demo
+}  // namespace orvat::test

@@ -13,6 +13,8 @@
 #include "expected_settings.h"
 #include "process_runner.h"
 
+namespace orvat::test {
+
 namespace {
 
 std::wstring DemoHost() { return ExecutableFolder() + L"..\\testbeds\\demo\\orvat.exe"; }
@@ -93,3 +95,5 @@ TEST(DemoScriptedTour, EveryStepPassesAndTheProcessEndsWithZero) {
 }
 
 }  // namespace
+
+}  // namespace orvat::test

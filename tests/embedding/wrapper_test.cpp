@@ -22,9 +22,12 @@
 #include "message_pump.h"
 #include "stream_capture.h"
 
-namespace flutter {
+namespace orvat::test {
 
 namespace {
+
+// The client wrapper keeps the namespace its callers expect.
+using namespace flutter;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -497,4 +500,4 @@ TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
 
 }  // namespace
 
-}  // namespace flutter
+}  // namespace orvat::test

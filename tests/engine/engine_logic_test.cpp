@@ -11,8 +11,10 @@
 #include "properties_record.h"
 #include "text_record.h"
 
-namespace orvat::standin {
+namespace orvat::test {
 namespace {
+
+using namespace orvat::standin::engine;
 
 TEST(ResolveAgainstFolder, OnlyRelativePathsMoveIntoTheFolder) {
   struct Case {
@@ -133,8 +135,8 @@ TEST(RecentEntries, KeepsTheLatestInOrderUpToItsCapacity) {
   for (const Case& c : cases) {
     RecentEntries record(c.capacity);
     for (const std::string& entry : c.added) record.Add(entry);
-    EXPECT_EQ(record.Text(), c.text) << "capacity " << c.capacity << ", "
-                                     << testing::PrintToString(c.added);
+    EXPECT_EQ(record.Text(), c.text)
+        << "capacity " << c.capacity << ", " << testing::PrintToString(c.added);
   }
 }
 
@@ -164,4 +166,4 @@ TEST(CopyToCallerBuffer, CopiesWhatFitsAndAlwaysReportsTheFullLength) {
 }
 
 }  // namespace
-}  // namespace orvat::standin
+}  // namespace orvat::test

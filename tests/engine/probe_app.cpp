@@ -13,9 +13,11 @@
 #include "orvat_app_kit.h"
 #include "probe_protocol.h"
 
+namespace orvat::test {
+
 namespace {
 
-using orvat::app::Send;
+using orvat::standin::app::Send;
 
 class Probe {
  public:
@@ -70,7 +72,7 @@ class Probe {
 std::string Number(uint64_t value) { return std::to_string(value); }
 
 void NoteSend(const Probe& p, const char* what, const char* channel, const std::string& data) {
-  const orvat::app::SendResult result = Send(p.host, channel, data);
+  const orvat::standin::app::SendResult result = Send(p.host, channel, data);
   p.Note(std::string(what) + " " + Number(result.status) + " " + result.reply);
 }
 
@@ -87,7 +89,8 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
        }},
       {"nobody",
        [](const Probe& p) {
-         const orvat::app::SendResult result = Send(p.host, probe::kNobodyChannel, "anyone?");
+         const orvat::standin::app::SendResult result =
+             Send(p.host, probe::kNobodyChannel, "anyone?");
          p.Note("nobody " + Number(result.status) + " " + Number(result.reply.size()));
          p.Done();
        }},
@@ -104,7 +107,7 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
        }},
       {"args",
        [](const Probe& p) {
-         for (const std::string& argument : orvat::app::Arguments(p.host))
+         for (const std::string& argument : orvat::standin::app::Arguments(p.host))
            p.Note("arg " + HexOf(argument));
          p.Done();
        }},
@@ -113,22 +116,23 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
          OrvatAppEvent event{};
          if (!p.WaitFor(ORVAT_EVENT_MESSAGE, &event)) return;
          p.Note("message-thread " + Number(GetCurrentThreadId()));
-         orvat::app::Reply(
-             p.host, event.reply_id,
-             "answer:" + std::string(event.channel) + ":" + orvat::app::MessageData(event));
+         orvat::standin::app::Reply(p.host, event.reply_id,
+                                    "answer:" + std::string(event.channel) + ":" +
+                                        orvat::standin::app::MessageData(event));
          // Only the first answer counts.
-         orvat::app::Reply(p.host, event.reply_id, "again");
+         orvat::standin::app::Reply(p.host, event.reply_id, "again");
          p.Done();
        }},
       {"records",
        [](const Probe& p) {
          OrvatAppEvent event{};
          if (!p.WaitFor(ORVAT_EVENT_MESSAGE, &event)) return;
-         const std::string records = orvat::app::Query(p.host, ORVAT_QUERY_REGISTRAR_LOOKUPS) +
-                                     "|" + orvat::app::Query(p.host, ORVAT_QUERY_HANDLER_ORDER) +
-                                     "|" + orvat::app::Query(p.host, ORVAT_QUERY_FONT_RELOADS) +
-                                     "|" + orvat::app::Query(p.host, "no-such-record");
-         orvat::app::Reply(p.host, event.reply_id, records);
+         const std::string records =
+             orvat::standin::app::Query(p.host, ORVAT_QUERY_REGISTRAR_LOOKUPS) + "|" +
+             orvat::standin::app::Query(p.host, ORVAT_QUERY_HANDLER_ORDER) + "|" +
+             orvat::standin::app::Query(p.host, ORVAT_QUERY_FONT_RELOADS) + "|" +
+             orvat::standin::app::Query(p.host, "no-such-record");
+         orvat::standin::app::Reply(p.host, event.reply_id, records);
          p.Done();
        }},
       {"ignore",
@@ -157,7 +161,8 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
       {"hold",
        [](const Probe& p) {
          p.Note("sending");
-         const orvat::app::SendResult result = Send(p.host, probe::kHoldChannel, "hold this");
+         const orvat::standin::app::SendResult result =
+             Send(p.host, probe::kHoldChannel, "hold this");
          p.Note("hold " + Number(result.status) + " " + Number(result.reply.size()));
          OrvatAppEvent event{};
          p.Note("event " + Number(p.Wait(&event)));
@@ -180,7 +185,7 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
          p.host.set_text(p.host.context, "late");
          p.Note(std::string("late-view ") +
                 (p.host.view_window(p.host.context) != nullptr ? "1" : "0"));
-         p.Note("late-query " + orvat::app::Query(p.host, ORVAT_QUERY_REGISTRAR_LOOKUPS));
+         p.Note("late-query " + orvat::standin::app::Query(p.host, ORVAT_QUERY_REGISTRAR_LOOKUPS));
        }},
   };
   return scenarios;
@@ -188,7 +193,10 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   const Probe p(*host);
   p.Note("argc " + Number(static_cast<uint64_t>(host->argc)));
   const std::string scenario = host->argc > 0 ? host->argv[0] : "idle";

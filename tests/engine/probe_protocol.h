@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace probe {
+namespace orvat::test::probe {
 
 // Exported by the test host, found by the app with GetProcAddress on the
 // executable.
@@ -32,6 +32,6 @@ inline constexpr char kQueryChannel[] = "probe/query";
 
 inline constexpr char kPaintedText[] = "Stand-in view\nsecond line";
 
-}  // namespace probe
+}  // namespace orvat::test::probe
 
 #endif  // ORVAT_TESTS_ENGINE_PROBE_PROTOCOL_H_

@@ -17,6 +17,8 @@
 
 #include "frame/frame_command.h"
 
+namespace orvat::test {
+
 namespace {
 
 struct Delivery {
@@ -50,7 +52,10 @@ bool Parse(const wchar_t* text, Delivery& delivery) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 int main() {
+  using namespace orvat::test;
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 2) {

@@ -15,7 +15,7 @@
 #include "frame_state.h"
 #include "raw_api_reader.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -158,4 +158,4 @@ TEST(FrameApi, WithoutMainWindowNothingIsKnownAndDragDoesNothing) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

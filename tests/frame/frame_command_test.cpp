@@ -25,9 +25,10 @@
 #include "frame_controller.h"
 #include "frame_state.h"
 #include "import_patch.h"
+#include "process_runner.h"
 #include "test_windows.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -502,26 +503,18 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
   const FramePositionRequest* genuine =
       NewPositionRequest(33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  const std::wstring sender = ExecutableFolder() + L"frame_foreign_sender.exe";
-  std::wstring command_line = L"\"" + sender + L"\" " + Hex(main_window);
-  command_line +=
-      L" b1:" + Hex(&stack_request) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
-  command_line += L" b2:" + Hex(title_not_a_block) + L" b2:" + Hex(&stack_request);
-  command_line += L" s1:" + Hex(genuine);
+  std::wstring arguments = Hex(main_window);
+  arguments += L" b1:" + Hex(&stack_request) + L" b1:" + Hex(wide + 16) + L" b2:" + Hex(wide + 16);
+  arguments += L" b2:" + Hex(title_not_a_block) + L" b2:" + Hex(&stack_request);
+  arguments += L" s1:" + Hex(genuine);
 
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(sender.c_str(), &command_line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             nullptr, &startup, &process));
-  const UniqueHandle sender_process(process.hProcess), sender_thread(process.hThread);
-  const bool ended = PumpMessagesUntil(
-      [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
+  const ChildProcess sender =
+      StartProcess(ExecutableFolder() + L"frame_foreign_sender.exe", arguments);
+  ASSERT_TRUE(sender);
+  const bool ended = PumpMessagesUntil([&] { return sender.Ended(); }, 60000);
   PumpPendingMessages();
-  DWORD exit_code = 99;
-  GetExitCodeProcess(process.hProcess, &exit_code);
   ASSERT_TRUE(ended);
-  EXPECT_EQ(exit_code, 0u) << "every send was answered";
+  EXPECT_EQ(sender.ExitCode(), 0u) << "every send was answered";
 
   EXPECT_TRUE(IsWindow(main_window));
   EXPECT_EQ(TitleOf(main_window), L"Orvat");
@@ -538,4 +531,4 @@ TEST_F(FrameCommandTest, AddressesThatAreNoRequestBlocksAreIgnoredWhoeverSendsTh
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

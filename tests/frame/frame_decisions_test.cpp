@@ -13,7 +13,7 @@
 #include "window_centring.h"
 #include "window_class_match.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -299,4 +299,4 @@ TEST(ReadablePrivateMemory, OnlyCommittedReadableMemoryOfTheProcessCounts) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -8,7 +8,7 @@
 #include "test_windows.h"
 #include "window_class_match.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -172,4 +172,4 @@ TEST_F(FrameHookTest, MainProcedureSeesTheCreationMessagesFirst) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -14,7 +14,7 @@
 #include "frame_state.h"
 #include "test_windows.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -195,4 +195,4 @@ TEST_F(FrameLimitsTest, MinimumHoldsWhenTheWindowIsCreated) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

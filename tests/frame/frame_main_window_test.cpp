@@ -11,7 +11,7 @@
 #include "frame_state.h"
 #include "test_windows.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -219,4 +219,4 @@ TEST_F(FrameMainWindowTest, SizesTheViewBeforeTheHostTakesTheSuggestedRectangle)
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

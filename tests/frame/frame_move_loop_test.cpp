@@ -24,7 +24,7 @@
 #include "test_windows.h"
 #include "window_drag.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -650,4 +650,4 @@ TEST_F(FrameMoveLoopTest, CopiesOfTheDragRequestFromAnotherProcessReleaseNobody)
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -13,7 +13,7 @@
 #include "frame_state.h"
 #include "test_windows.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -160,4 +160,4 @@ TEST_F(FrameDragTest, ReturnsTrueAfterTheMoveLoopHavingReleasedTheViewsCapture) 
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

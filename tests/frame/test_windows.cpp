@@ -7,7 +7,7 @@
 #include "frame_state.h"
 #include "window_class_match.h"
 
-namespace orvat {
+namespace orvat::test {
 
 int host_window_object = 0;
 
@@ -217,4 +217,4 @@ bool HasMainProcedure(HWND window) { return HasSubclass(window, FrameMainWindowP
 
 bool HasViewProcedure(HWND window) { return HasSubclass(window, FrameContentViewProc); }
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -14,7 +14,7 @@
 #include "message_pump.h"
 #include "message_recorder.h"
 
-namespace orvat {
+namespace orvat::test {
 
 // Answers of the stand-in procedures, to see results travel back unchanged.
 constexpr LRESULT kMainOwnResult = 0x5A;  // main window, for WM_FRAME_COMMAND
@@ -103,6 +103,6 @@ class MoveLoopEnder {
   std::thread thread_;
 };
 
-}  // namespace orvat
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_FRAME_TEST_WINDOWS_H_

@@ -18,6 +18,8 @@
 #include "hex.h"
 #include "process_runner.h"
 
+namespace orvat::test {
+
 namespace {
 
 // Physical pixels, at each DPI the test runs at.
@@ -137,3 +139,5 @@ TEST(FrameEndToEnd, StartsCentredUnderThePointerThenFollowsTheAppsLimitsAndComma
 }
 
 }  // namespace
+
+}  // namespace orvat::test

@@ -26,7 +26,7 @@
 #include "message_pump.h"
 #include "message_recorder.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -306,4 +306,4 @@ TEST_F(ChainSequence, DestructionADelegateAnswersStillEndsInTheTeardown) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

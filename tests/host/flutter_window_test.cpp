@@ -14,7 +14,7 @@
 #include "host/flutter_window.h"
 #include "message_pump.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -169,4 +169,4 @@ TEST(FlutterWindowWithoutApp, OpenFailsLeavingTheWindowHidden) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -13,16 +13,16 @@
 #include "host/message_loop.h"
 #include "message_only_window.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
 // Each message names what its handler does.
 enum Step : UINT {
-  kNote = WM_APP + 1,         // only noted
-  kQuit,                      // asks the loop to end with wParam as the exit code
-  kQuitInsideNestedLoop,      // the same, then a nested loop takes the quit message
-  kRepostItself,              // noted and posted again, for ever
+  kNote = WM_APP + 1,     // only noted
+  kQuit,                  // asks the loop to end with wParam as the exit code
+  kQuitInsideNestedLoop,  // the same, then a nested loop takes the quit message
+  kRepostItself,          // noted and posted again, for ever
 };
 
 std::vector<std::wstring>& Delivered() {
@@ -129,4 +129,4 @@ TEST_F(MessageLoopTest, AMessageThatKeepsPostingItselfDoesNotKeepTheLoopRunning)
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -3,7 +3,7 @@
 
 #include "host/non_client_scaling.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -26,4 +26,4 @@ TEST(AsksForNonClientScaling, OnlyWherePerMonitorV1LeavesTheFrameBehind) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

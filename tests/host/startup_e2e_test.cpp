@@ -19,7 +19,7 @@
 #include "testbed_copy.h"
 #include "wine_platform.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -270,4 +270,4 @@ TEST(Startup, ShareActivationAppendsTheSharePayloadAfterAllArguments) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

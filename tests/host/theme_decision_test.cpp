@@ -6,7 +6,7 @@
 
 #include "host/theme_decision.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -30,4 +30,4 @@ TEST(DarkModeForThemeValue, FollowsTheUsersAppTheme) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -18,7 +18,7 @@
 #include "host/system_theme.h"
 #include "host/win32_window.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -278,4 +278,4 @@ TEST(ApplySystemTheme, FollowsTheUsersAppThemeValue) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -18,7 +18,7 @@
 #include "import_patch.h"
 #include "wine_platform.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -184,4 +184,4 @@ TEST(FlutterWindowWiring, AsksForNonClientDpiScalingAtNcCreateOnlyWhenPerMonitor
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

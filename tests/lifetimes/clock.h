@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace orvat::test {
+
 inline double MachineMilliseconds() {
   LARGE_INTEGER frequency;
   LARGE_INTEGER now;
@@ -12,5 +14,7 @@ inline double MachineMilliseconds() {
   QueryPerformanceCounter(&now);
   return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_LIFETIMES_CLOCK_H_

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   constexpr UINT kPatienceMs = 10000;
   const HWND window = reinterpret_cast<HWND>(std::strtoull(argv[1], nullptr, 16));
-  std::printf("CLOSE_POSTED_AT %.3f\n", MachineMilliseconds());
+  std::printf("CLOSE_POSTED_AT %.3f\n", orvat::test::MachineMilliseconds());
   std::fflush(stdout);
   DWORD_PTR result = 0;
   const bool answered =

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   WaitForSingleObject(process.get(), INFINITE);
-  std::printf("EXITED_AT %.3f\n", MachineMilliseconds());
+  std::printf("EXITED_AT %.3f\n", orvat::test::MachineMilliseconds());
   std::fflush(stdout);
   return 0;
 }

@@ -13,6 +13,8 @@
 #include "clock.h"
 #include "frame/frame_command.h"
 
+namespace orvat::test {
+
 namespace {
 
 // One command; false when the window's queue took nothing (it is full, or
@@ -26,7 +28,10 @@ bool PostCommand(HWND window, int i) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 int main(int argc, char** argv) {
+  using namespace orvat::test;
   if (argc != 3) return 2;
   const HWND window = reinterpret_cast<HWND>(std::strtoull(argv[1], nullptr, 16));
   const int count = std::atoi(argv[2]);

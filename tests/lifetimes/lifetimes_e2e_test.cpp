@@ -18,6 +18,8 @@
 #include "hex.h"
 #include "process_runner.h"
 
+namespace orvat::test {
+
 namespace {
 
 // A hang is what these tests look for; this only bounds the wait for one.
@@ -148,7 +150,8 @@ TEST(AFloodOfCommandsFromAnotherProcess, DoesNotKeepACloseWaiting) {
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "POSTER_STARTED"), "1");
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "POSTED"), "10000");
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "FLOOD_ENDED"), "window-gone")
-      << "the flood stopped before the window went\n" << outcome.out;
+      << "the flood stopped before the window went\n"
+      << outcome.out;
   EXPECT_GT(std::stoi(e2e::ReportedOnce(outcome.out, "POSTED_AFTER_CLOSE")), 0)
       << "nothing was posted while the close waited";
   std::cout << "close to exit after 10,000 commands and a flood that went on: "
@@ -156,3 +159,5 @@ TEST(AFloodOfCommandsFromAnotherProcess, DoesNotKeepACloseWaiting) {
 }
 
 }  // namespace
+
+}  // namespace orvat::test

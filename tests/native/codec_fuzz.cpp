@@ -40,6 +40,8 @@ extern "C" const char* __asan_default_options() {
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
+namespace orvat::test {
+
 namespace {
 
 using flutter::EncodableList;
@@ -445,7 +447,10 @@ bool ParseNumber(const char* text, uint64_t& number) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 int main(int argc, char** argv) {
+  using namespace orvat::test;
   uint64_t seconds = kDefaultSeconds;
   uint64_t first_seed = 1;
   if (argc > 3 || (argc > 1 && !ParseNumber(argv[1], seconds)) ||

@@ -12,6 +12,8 @@
 #include "host/startup.h"
 #include "plugins/register_all_plugins.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr wchar_t kPlainWindowClass[] = L"ORVAT_TEST_PLAIN_HOST";
@@ -32,7 +34,10 @@ LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
+}  // namespace orvat::test
+
 int main() {
+  using namespace orvat::test;
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = PlainWindowProc;
   window_class.hInstance = GetModuleHandleW(nullptr);

@@ -13,6 +13,8 @@
 #include "process_runner.h"
 #include "testbed_copy.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr wchar_t kRegistrationTestbed[] = L"plugins_registration";
@@ -78,3 +80,5 @@ TEST(PluginRegistration, WithoutAnyOneLibraryTheLoaderRefusesToStart) {
 }
 
 }  // namespace
+
+}  // namespace orvat::test

@@ -18,7 +18,7 @@
 #include "import_patch.h"
 #include "plugin_list.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -109,4 +109,4 @@ TEST(PluginRegistrationInWindowWithoutApp, NoneWhenTheEngineHasNoView) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -18,6 +18,8 @@
 #include "hex.h"
 #include "process_runner.h"
 
+namespace orvat::test {
+
 namespace {
 
 using flutter::EncodableMap;
@@ -149,3 +151,5 @@ TEST(WindowChannel, TheDragReplyComesOnlyAfterTheMoveLoopHasEnded) {
 }
 
 }  // namespace
+
+}  // namespace orvat::test

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -173,4 +173,4 @@ std::unique_ptr<SharePlatform> MakeFakeSharePlatform(FakeShare& share) {
   return std::make_unique<FakePlatform>(share);
 }
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -12,7 +12,7 @@
 #include "share/share_intake.h"
 #include "share/share_platform.h"
 
-namespace orvat {
+namespace orvat::test {
 
 constexpr PlatformResult kOk = 0;
 constexpr PlatformResult kFail = static_cast<PlatformResult>(0x80004005u);      // E_FAIL
@@ -41,6 +41,6 @@ struct FakeShare {
 // Makes a platform over `share`, which must outlive it and all it hands out.
 std::unique_ptr<SharePlatform> MakeFakeSharePlatform(FakeShare& share);
 
-}  // namespace orvat
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SHARE_FAKE_SHARE_PLATFORM_H_

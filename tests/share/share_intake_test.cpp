@@ -10,7 +10,7 @@
 #include "fake_share_platform.h"
 #include "share/share_intake.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -204,9 +204,10 @@ TEST(ShareIntake, EachFailureGivesWhatThePolicySaysAndIsReported) {
 TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheCallAndHresult) {
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
-  ReportShareFailures({{IntakeCall::kTextRead, kCanceled},
-                       {IntakeCall::kActivationArguments, static_cast<PlatformResult>(0x80040154u)}},
-                      stream);
+  ReportShareFailures(
+      {{IntakeCall::kTextRead, kCanceled},
+       {IntakeCall::kActivationArguments, static_cast<PlatformResult>(0x80040154u)}},
+      stream);
   std::rewind(stream);
   std::string written;
   for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream))
@@ -220,4 +221,4 @@ TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheCallAndHresult) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -15,6 +15,8 @@
 #include "base/utf8.h"
 #include "share/share_payload.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr unsigned kSeed = 20240613;
@@ -55,7 +57,8 @@ void WriteRecord(std::FILE* out, const orvat::ShareData& data) {
   } else {
     std::fprintf(out, "I -\n");
   }
-  std::fprintf(out, "J %s\n", HexBytes(orvat::ToUtf8(orvat::BuildSharePayload(data).c_str())).c_str());
+  std::fprintf(out, "J %s\n",
+               HexBytes(orvat::ToUtf8(orvat::BuildSharePayload(data).c_str())).c_str());
 }
 
 // The hand-picked shapes: the same ones the exact-text tests use, so the
@@ -140,7 +143,10 @@ class RandomShares {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 int main(int argc, char** argv) {
+  using namespace orvat::test;
   if (argc != 2) {
     std::fprintf(stderr, "usage: share_payload_dump <output file>\n");
     return 2;

@@ -8,7 +8,7 @@
 #include "base/utf8.h"
 #include "share/share_payload.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -151,4 +151,4 @@ TEST(SharePayload, HandlesAHundredThousandItems) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -19,7 +19,7 @@
 #include "expected_settings.h"
 #include "stream_capture.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -138,4 +138,4 @@ TEST(PackageIdentity, APackageOfAnyNameIsPackagedAndEveryFailureIsNot) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

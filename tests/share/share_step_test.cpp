@@ -9,7 +9,7 @@
 #include "share_testing/test_share_payload.h"
 #include "stream_capture.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -85,4 +85,4 @@ TEST(ShareStep, PassesTheStandInsAwkwardPayloadWhole) {
 
 }  // namespace
 
-}  // namespace orvat
+}  // namespace orvat::test

@@ -19,11 +19,13 @@
 #include "platform_abi.h"
 #include "standin_text_read.h"
 
+namespace orvat::test {
+
 namespace {
 
-using namespace platform;
-using standin_text_read::GetFactory;
-using standin_text_read::StartTextRead;
+using namespace orvat::standin::share;
+using text_read::GetFactory;
+using text_read::StartTextRead;
 
 // Agile, as the host's is: it may be called on whatever thread finishes.
 class SignallingHandler final : public ICompletedHandler<HSTRING> {
@@ -106,7 +108,10 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 int main(int argc, char** argv) {
+  using namespace orvat::test;
   if (argc == 5 && std::strcmp(argv[1], "read") == 0) {
     return Read(argv[2], std::strcmp(argv[3], "pump") == 0,
                 static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)));

@@ -13,12 +13,14 @@
 #include "platform_abi.h"
 #include "standin_text_read.h"
 
+namespace orvat::test {
+
 namespace {
 
-using namespace platform;
-using standin_text_read::Factory;
-using standin_text_read::GetFactory;
-using standin_text_read::StartTextRead;
+using namespace orvat::standin::share;
+using text_read::Factory;
+using text_read::GetFactory;
+using text_read::StartTextRead;
 
 // Refuses IAgileObject unless `agile`: a handler Windows would marshal to its
 // apartment. Says when it has been called.
@@ -63,7 +65,10 @@ void AwaitCompletion(IAsyncOperation<HSTRING>* read) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 int main(int argc, char** argv) {
+  using namespace orvat::test;
   if (argc != 3) return 2;
   const HMODULE standin = LoadLibraryA(argv[1]);
   if (standin == nullptr) return 3;

@@ -11,9 +11,9 @@
 
 #include "platform_abi.h"
 
-namespace standin_text_read {
+namespace orvat::test::text_read {
 
-using namespace platform;
+using namespace orvat::standin::share;
 using GetFactory = HRESULT(STDAPICALLTYPE*)(HSTRING, IActivationFactory**);
 
 inline IActivationFactory* Factory(GetFactory get, const wchar_t* name) {
@@ -43,6 +43,6 @@ inline IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
   return static_cast<IAsyncOperation<HSTRING>*>(read);
 }
 
-}  // namespace standin_text_read
+}  // namespace orvat::test::text_read
 
 #endif  // ORVAT_TESTS_SHARE_STANDIN_TEXT_READ_H_

@@ -6,6 +6,8 @@
 
 #include "wine_platform.h"
 
+namespace orvat::test {
+
 TEST(Harness, RunsWindowsCodeWithPrefixDefaults) {
   HDC screen = GetDC(nullptr);
   ASSERT_NE(screen, nullptr);
@@ -33,3 +35,5 @@ TEST(Harness, RunsTestProgramsWithTheProductsDpiAwareness) {
         << "awareness " << GetAwarenessFromDpiAwarenessContext(context);
   }
 }
+
+}  // namespace orvat::test

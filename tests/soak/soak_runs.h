@@ -2,7 +2,7 @@
 #ifndef ORVAT_TESTS_SOAK_RUNS_H_
 #define ORVAT_TESTS_SOAK_RUNS_H_
 
-namespace soak {
+namespace orvat::test::soak {
 
 inline constexpr char kChannelDrags[] = "CHANNEL_DRAGS";  // each starts a loop
 inline constexpr char kTableDrags[] = "TABLE_DRAGS";      // from another thread, each a loop
@@ -18,6 +18,6 @@ inline constexpr int kWarmUp = 100;
 inline constexpr int kDragCount = 150;
 inline constexpr int kCallCount = 3000;
 
-}  // namespace soak
+}  // namespace orvat::test::soak
 
 #endif  // ORVAT_TESTS_SOAK_RUNS_H_

@@ -17,6 +17,8 @@
 #include "process_runner.h"
 #include "soak_runs.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr DWORD kSoakTimeoutMs = 280000;  // inside the test's own limit
@@ -96,3 +98,5 @@ TEST(Soak, DragsAndCallsLeaveNothingBehindPerMessage) {
 }
 
 }  // namespace
+
+}  // namespace orvat::test

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace orvat::test {
+
 // DWMWA_USE_IMMERSIVE_DARK_MODE, written out as the system knows it.
 inline constexpr DWORD kUseImmersiveDarkMode = 20;
 
@@ -40,5 +42,7 @@ inline std::vector<BOOL> TakeDarkModeCalls(HWND window) {
   RecordedAttributeCalls().clear();
   return values;
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_DWM_ATTRIBUTE_RECORDER_H_

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace orvat::test {
+
 // The folder of this process's executable, with a trailing backslash.
 inline std::wstring ExecutableFolder() {
   wchar_t path[MAX_PATH] = {};
@@ -14,5 +16,7 @@ inline std::wstring ExecutableFolder() {
   const std::wstring program(path, length);
   return program.substr(0, program.find_last_of(L"\\/") + 1);
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_EXECUTABLE_FOLDER_H_

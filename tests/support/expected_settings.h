@@ -11,6 +11,8 @@
 #include <cwchar>
 #include <string>
 
+namespace orvat::test {
+
 // The value of `--<name>=...` on this process's command line, up to the next
 // space; `fallback` without the option.
 inline std::wstring ExpectedSetting(const wchar_t* name, const wchar_t* fallback) {
@@ -31,5 +33,7 @@ inline std::string ExpectedTheme() {
   const std::wstring theme = ExpectedSetting(L"expect-theme", L"light");
   return std::string(theme.begin(), theme.end());
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_EXPECTED_SETTINGS_H_

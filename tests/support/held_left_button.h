@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace orvat::test {
+
 // Presses at the screen's bottom-right corner, away from the tests' windows,
 // so that the press itself reaches none of them; lets go when it goes. The
 // session has one pointer: only tests that take turns with it (POINTER) use
@@ -31,5 +33,7 @@ class HeldLeftButton {
     SendInput(1, &input, sizeof(input));
   }
 };
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_HELD_LEFT_BUTTON_H_

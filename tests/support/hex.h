@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace orvat::test {
+
 // Between the bytes of a dump ("07 03 61 62 63"), for comparing encodings by
 // eye; a failed comparison then prints like one.
 inline constexpr std::string_view kHexDump = " ";
@@ -67,5 +69,7 @@ inline std::string BytesOfHex(std::string_view hex) {
   const std::vector<uint8_t> bytes = ByteVectorOfHex(hex);
   return std::string(bytes.begin(), bytes.end());
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_HEX_H_

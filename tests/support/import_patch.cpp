@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace orvat::test {
+
 namespace {
 
 void WriteSlot(void** slot, void* value) {
@@ -46,3 +48,5 @@ ImportPatch::ImportPatch(HMODULE module, const char* library, const char* functi
 ImportPatch::~ImportPatch() {
   for (void** slot : slots_) WriteSlot(slot, original_);
 }
+
+}  // namespace orvat::test

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace orvat::test {
+
 class ImportPatch {
  public:
   // `library` as the module's import table names it, in any case
@@ -34,5 +36,7 @@ template <typename Function>
 Function OriginalOf(const ImportPatch& patch) {
   return reinterpret_cast<Function>(patch.original());
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_IMPORT_PATCH_H_

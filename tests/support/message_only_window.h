@@ -7,6 +7,8 @@
 
 #include "base/owned_handles.h"
 
+namespace orvat::test {
+
 // Registers `class_name` with `procedure` the first time (later attempts fail
 // harmlessly) and makes a message-only window of it; null if that fails.
 inline orvat::UniqueWindow NewMessageOnlyWindow(const wchar_t* class_name, WNDPROC procedure) {
@@ -18,5 +20,7 @@ inline orvat::UniqueWindow NewMessageOnlyWindow(const wchar_t* class_name, WNDPR
   return orvat::UniqueWindow(CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                              nullptr, GetModuleHandleW(nullptr), nullptr));
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_MESSAGE_ONLY_WINDOW_H_

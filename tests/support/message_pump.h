@@ -5,18 +5,20 @@
 
 #include <windows.h>
 
-namespace message_pump_detail {
+namespace orvat::test {
+
+namespace detail {
 
 inline bool& InsideDispatch() {
   static bool inside = false;
   return inside;
 }
 
-}  // namespace message_pump_detail
+}  // namespace detail
 
 // True while PumpMessagesUntil is dispatching a message, so a callback can
 // tell that the message loop called it rather than a direct call.
-inline bool InsidePumpDispatch() { return message_pump_detail::InsideDispatch(); }
+inline bool InsidePumpDispatch() { return detail::InsideDispatch(); }
 
 // Dispatches this thread's messages until `done()` holds, asking again after
 // every message, so nothing queued behind the one that finished it runs.
@@ -31,9 +33,9 @@ bool PumpMessagesUntil(Condition done, DWORD timeout_ms = 15000) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
-      message_pump_detail::InsideDispatch() = true;
+      detail::InsideDispatch() = true;
       DispatchMessageW(&message);
-      message_pump_detail::InsideDispatch() = false;
+      detail::InsideDispatch() = false;
       if (done()) return true;
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -62,5 +64,7 @@ inline void DrainQuitMessages() {
   while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
 }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_MESSAGE_PUMP_H_

@@ -8,7 +8,7 @@
 #include "base/window_names.h"
 #include "frame/frame_command.h"
 
-namespace orvat {
+namespace orvat::test {
 
 namespace {
 
@@ -339,4 +339,4 @@ const MessageKinds kMoveLoopNotices = {
   return CompareInOrder(expected, actual);
 }
 
-}  // namespace orvat
+}  // namespace orvat::test

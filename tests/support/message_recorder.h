@@ -18,7 +18,7 @@
 #include "base/owned_handles.h"
 #include "import_patch.h"
 
-namespace orvat {
+namespace orvat::test {
 
 // Who saw a message, and how it came or went: each value names one window
 // (or none) and one way.
@@ -177,6 +177,6 @@ inline ExpectedSequence Joined(std::initializer_list<ExpectedSequence> parts) {
   return joined;
 }
 
-}  // namespace orvat
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_MESSAGE_RECORDER_H_

@@ -2,8 +2,8 @@
 // the bytes in use in all its heaps (walked, so every allocator that sits on
 // a Windows heap counts), and its committed private memory (walked as well:
 // Wine reports GetProcessMemoryInfo's PrivateUsage as 0).
-#ifndef ORVAT_TESTS_PROCESS_MEMORY_H_
-#define ORVAT_TESTS_PROCESS_MEMORY_H_
+#ifndef ORVAT_TESTS_SUPPORT_PROCESS_MEMORY_H_
+#define ORVAT_TESTS_SUPPORT_PROCESS_MEMORY_H_
 
 #include <windows.h>
 
@@ -73,4 +73,4 @@ inline ProcessMemory MeasureProcessMemory() {
 
 }  // namespace orvat::test
 
-#endif  // ORVAT_TESTS_PROCESS_MEMORY_H_
+#endif  // ORVAT_TESTS_SUPPORT_PROCESS_MEMORY_H_

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "base/owned_handles.h"
+namespace orvat::test {
 
 namespace {
 
@@ -40,7 +40,54 @@ std::vector<wchar_t> EnvironmentBlock(const std::vector<std::wstring>& extra) {
   return block;
 }
 
+int64_t Ticks() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+// The child gets `out` and `err` as its standard output and error, and this
+// process's standard input; with `environment` null, this process's
+// environment.
+ChildProcess Launch(const std::wstring& program, const std::wstring& command_line_tail, HANDLE out,
+                    HANDLE err, wchar_t* environment) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+
+  std::wstring command_line = L"\"" + program + L"\"";
+  if (!command_line_tail.empty()) command_line += L" " + command_line_tail;
+  const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
+
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_UNICODE_ENVIRONMENT, environment,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    return ChildProcess();
+  }
+  CloseHandle(process.hThread);
+  return ChildProcess(orvat::UniqueHandle(process.hProcess), process.dwProcessId);
+}
+
 }  // namespace
+
+bool ChildProcess::Ended(DWORD wait_ms) const {
+  return process_ != nullptr && WaitForSingleObject(process_.get(), wait_ms) == WAIT_OBJECT_0;
+}
+
+DWORD ChildProcess::ExitCode() const {
+  DWORD exit_code = STILL_ACTIVE;
+  if (process_ != nullptr) GetExitCodeProcess(process_.get(), &exit_code);
+  return exit_code;
+}
+
+ChildProcess StartProcess(const std::wstring& program, const std::wstring& command_line_tail) {
+  return Launch(program, command_line_tail, GetStdHandle(STD_OUTPUT_HANDLE),
+                GetStdHandle(STD_ERROR_HANDLE), nullptr);
+}
 
 ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
                           DWORD timeout_ms, const std::vector<std::wstring>& extra_environment) {
@@ -55,30 +102,13 @@ ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& comma
       err_writer(err_write);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
-
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = out_write;
-  startup.hStdError = err_write;
-
-  std::wstring command_line = L"\"" + program + L"\"";
-  if (!command_line_tail.empty()) command_line += L" " + command_line_tail;
-  const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
   std::vector<wchar_t> environment = EnvironmentBlock(extra_environment);
 
-  PROCESS_INFORMATION process = {};
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-    return outcome;
-  }
+  outcome.started_at = Ticks();
+  const ChildProcess child =
+      Launch(program, command_line_tail, out_write, err_write, environment.data());
+  if (!child) return outcome;
   outcome.started = true;
-  orvat::UniqueHandle process_handle(process.hProcess), thread_handle(process.hThread);
   // Our copies of the write ends go, so the reads end with the child.
   out_writer.reset();
   err_writer.reset();
@@ -86,16 +116,18 @@ ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& comma
   std::string out, err;
   std::thread out_thread([&] { out = ReadAll(out_read); });
   std::thread err_thread([&] { err = ReadAll(err_read); });
-  if (WaitForSingleObject(process.hProcess, timeout_ms) == WAIT_TIMEOUT) {
+  if (!child.Ended(timeout_ms)) {
     outcome.timed_out = true;
-    TerminateProcess(process.hProcess, 99);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    TerminateProcess(child.handle(), 99);
+    child.Ended(INFINITE);
   }
-  QueryPerformanceCounter(&end);
+  outcome.ended_at = Ticks();
   out_thread.join();
   err_thread.join();
-  GetExitCodeProcess(process.hProcess, &outcome.exit_code);
-  outcome.seconds = static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
+  outcome.exit_code = child.ExitCode();
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  outcome.seconds = static_cast<double>(outcome.ended_at - outcome.started_at) / frequency.QuadPart;
   outcome.out = WithoutCarriageReturns(out);
   outcome.err = WithoutCarriageReturns(err);
   return outcome;
@@ -112,3 +144,5 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return lines;
 }
+
+}  // namespace orvat::test

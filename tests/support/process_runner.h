@@ -1,13 +1,46 @@
-// Runs a program to its end and collects what it wrote, for end-to-end tests.
+// Starts other programs for tests, test apps and benchmarks: either left to
+// run on their own, or run to their end with what they wrote collected.
 #ifndef ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_
 #define ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "executable_folder.h"
+
+namespace orvat::test {
+
+// A started process; the handle to it closes with this object, which does
+// not end the process.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(orvat::UniqueHandle process, DWORD id) : process_(std::move(process)), id_(id) {}
+
+  // Whether it was started at all.
+  explicit operator bool() const { return process_ != nullptr; }
+  HANDLE handle() const { return process_.get(); }
+  DWORD id() const { return id_; }
+
+  // Whether it has ended, waiting up to `wait_ms` for it.
+  bool Ended(DWORD wait_ms = 0) const;
+  // Its exit code; STILL_ACTIVE while it runs.
+  DWORD ExitCode() const;
+
+ private:
+  orvat::UniqueHandle process_;
+  DWORD id_ = 0;
+};
+
+// Starts `program` with `command_line_tail` after its quoted path, in the
+// program's folder, sharing this process's standard streams, and returns at
+// once. Empty when it could not be started.
+ChildProcess StartProcess(const std::wstring& program, const std::wstring& command_line_tail);
 
 struct ProcessOutcome {
   bool started = false;
@@ -16,17 +49,21 @@ struct ProcessOutcome {
   std::string out;  // stdout, with '\r' removed
   std::string err;  // stderr, with '\r' removed
   double seconds = 0;
+  int64_t started_at = 0;  // performance counter, just before the process was created
+  int64_t ended_at = 0;    // performance counter, once it had ended
 };
 
-// Runs `program` with `command_line_tail` appended to its quoted path, in the
-// program's folder, and waits up to `timeout_ms`; a program still running
-// then is killed. Environment variables in `extra_environment` ("NAME=value")
-// are added to the inherited ones.
+// Runs `program` as StartProcess does, with its stdout and stderr collected,
+// and waits up to `timeout_ms`; a program still running then is killed.
+// Environment variables in `extra_environment` ("NAME=value") are added to
+// the inherited ones.
 ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
                           DWORD timeout_ms = 30000,
                           const std::vector<std::wstring>& extra_environment = {});
 
 // Lines of `text`, without their terminators.
 std::vector<std::string> SplitLines(const std::string& text);
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+namespace orvat::test {
+
 // Sends what is written to std::cerr into a string while it lives.
 class CerrCapture {
  public:
@@ -59,5 +61,7 @@ class StdoutCapture {
   int saved_ = -1;
   std::string captured_;
 };
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_STREAM_CAPTURE_H_

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace orvat::test {
+
 // A copy of a testbed folder made of hard links (copies where links fail),
 // less every file or folder named `left_out`, removed again when it goes out
 // of scope.
@@ -69,5 +71,7 @@ class TestbedCopy {
   std::wstring root_;
   bool ok_ = false;
 };
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_TESTBED_COPY_H_

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace orvat::test {
+
 // The Wine the process runs under, from ntdll's wine_get_version ("10.0");
 // empty on Windows.
 inline std::string WineVersion() {
@@ -34,5 +36,7 @@ inline bool KnowsPerMonitorV2() {
 // process per-monitor (v1) aware before it starts, whatever its manifest says
 // (unless the prefix sets DpiScalingVer, which the harness does not).
 inline bool AwarenessFollowsTheManifest() { return WineMajorVersion() != 8; }
+
+}  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_WINE_PLATFORM_H_

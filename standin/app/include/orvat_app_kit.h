@@ -10,7 +10,7 @@
 
 #include "orvat_app.h"
 
-namespace orvat::app {
+namespace orvat::standin::app {
 
 struct SendResult {
   int32_t status;     // OrvatSendStatus
@@ -55,6 +55,6 @@ inline std::string MessageData(const OrvatAppEvent& event) {
   return std::string(reinterpret_cast<const char*>(event.data), event.size);
 }
 
-}  // namespace orvat::app
+}  // namespace orvat::standin::app
 
 #endif  // ORVAT_STANDIN_APP_ORVAT_APP_KIT_H_

@@ -16,14 +16,14 @@ namespace {
 void WaitForShutdown(const OrvatAppHost& app) {
   OrvatAppEvent event{};
   while (app.wait_event(app.context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
-    if (event.kind == ORVAT_EVENT_MESSAGE) orvat::demo::DeclineMessage(app, event);
+    if (event.kind == ORVAT_EVENT_MESSAGE) orvat::standin::demo::DeclineMessage(app, event);
   }
 }
 
 }  // namespace
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
-  using namespace orvat::demo;
+  using namespace orvat::standin::demo;
   const OrvatAppHost& app = *host;
   const FrameApiTable* api = HostWindow::FindFrameApi();
   if (api == nullptr) {
@@ -34,7 +34,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     return 1;
   }
   const HostWindow window(app, *api);
-  std::vector<std::string> arguments = orvat::app::Arguments(app);
+  std::vector<std::string> arguments = orvat::standin::app::Arguments(app);
   const DemoOptions options = ParseDemoOptions(arguments);
 
   // Before the window can be seen, so the user never meets it smaller.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 namespace {
 
 std::optional<uint32_t> ParseHold(std::string_view digits) {
@@ -39,4 +39,4 @@ DemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

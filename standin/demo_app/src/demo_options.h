@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 inline constexpr char kScriptedFlag[] = "--scripted";
 inline constexpr char kHoldPrefix[] = "--hold-ms=";
@@ -27,6 +27,6 @@ struct DemoOptions {
 // not a plain decimal number is ignored; a longer one is cut to kMaxHoldMs.
 DemoOptions ParseDemoOptions(const std::vector<std::string>& arguments);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_DEMO_OPTIONS_H_

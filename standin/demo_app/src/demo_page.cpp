@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 namespace {
 
 // No event is of this kind, so waiting for it waits out the whole time.
@@ -60,4 +60,4 @@ void DeclineMessage(const OrvatAppHost& app, const OrvatAppEvent& event) {
   app.reply(app.context, event.reply_id, nullptr, 0);
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

@@ -11,7 +11,7 @@
 #include "host_window.h"
 #include "orvat_app.h"
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 class DemoPage {
  public:
@@ -45,6 +45,6 @@ bool PassTime(const OrvatAppHost& app, uint32_t duration_ms);
 // channels of its own.
 void DeclineMessage(const OrvatAppHost& app, const OrvatAppEvent& event);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_DEMO_PAGE_H_

@@ -4,7 +4,7 @@
 
 #include "share_reading.h"
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 namespace {
 
 constexpr char kEllipsis[] = "...";
@@ -118,4 +118,4 @@ std::string ComposeDemoText(const DemoContent& content) {
   return text;
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 inline constexpr char kDemoName[] = "Orvat demo";
 // The view draws without wrapping, so long values are broken up here.
@@ -44,6 +44,6 @@ std::string ComposeDemoText(const DemoContent& content);
 // left out. A line_bytes below 4 is taken as 4, so every character fits.
 std::vector<std::string> WrapUtf8(std::string_view text, size_t line_bytes, size_t max_lines);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_DEMO_TEXT_H_

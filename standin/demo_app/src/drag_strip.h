@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 inline constexpr int32_t kDragStripLogicalHeight = 40;
 
@@ -15,6 +15,6 @@ bool IsInDragStrip(int32_t y, uint32_t dpi);
 // A logical length in physical pixels at `dpi`, truncated as the host does.
 int32_t ToPhysical(int32_t logical, uint32_t dpi);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_DRAG_STRIP_H_

@@ -5,7 +5,7 @@
 
 #include "orvat_app_kit.h"
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 namespace {
 
 // A channel nobody handles: its empty answer is only a round trip through
@@ -130,4 +130,4 @@ std::string Utf8FromWide(const std::wstring& text) {
   return utf8;
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

@@ -14,7 +14,7 @@
 #include "orvat_app.h"
 #include "window_channel.h"
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 inline constexpr int32_t kMinLogicalWidth = 400;
 inline constexpr int32_t kMinLogicalHeight = 300;
@@ -63,6 +63,6 @@ class HostWindow {
 std::wstring WindowTitle(HWND window);
 std::string Utf8FromWide(const std::wstring& text);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_HOST_WINDOW_H_

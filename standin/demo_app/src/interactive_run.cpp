@@ -3,7 +3,7 @@
 #include "drag_strip.h"
 #include "runs.h"
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 namespace {
 
 // How often the page looks at the window: the app hears of no resize.
@@ -29,4 +29,4 @@ void RunInteractive(const OrvatAppHost& app, const HostWindow& window, DemoPage&
   }
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

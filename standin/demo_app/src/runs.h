@@ -9,7 +9,7 @@
 #include "demo_page.h"
 #include "host_window.h"
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 void RunInteractive(const OrvatAppHost& app, const HostWindow& window, DemoPage& page);
 
@@ -18,6 +18,6 @@ void RunInteractive(const OrvatAppHost& app, const HostWindow& window, DemoPage&
 void RunScripted(const OrvatAppHost& app, const HostWindow& window, DemoPage& page,
                  const DemoOptions& options);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_RUNS_H_

@@ -12,7 +12,7 @@
 #include "drag_strip.h"
 #include "runs.h"
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 namespace {
 
 constexpr wchar_t kScriptedTitle[] = L"Orvat demo \u00b7 scripted";
@@ -266,4 +266,4 @@ void RunScripted(const OrvatAppHost& app, const HostWindow& window, DemoPage& pa
   if (tour.Run()) tour.Close();
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

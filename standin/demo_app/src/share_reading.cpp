@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 namespace {
 
 // A small JSON reader: enough to take the payload document apart and to step
@@ -231,4 +231,4 @@ bool LooksLikeLink(std::string_view content) {
   return true;
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 struct ReceivedShare {
   std::optional<std::string> content;             // UTF-8
@@ -22,6 +22,6 @@ std::optional<ReceivedShare> ReadSharePayload(std::string_view payload);
 // True when `content` reads as a link (a scheme, then "://" or "mailto:").
 bool LooksLikeLink(std::string_view content);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_SHARE_READING_H_

@@ -7,7 +7,7 @@
 
 #include <embedding/standard_method_codec.h>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 std::string EncodeDragCall() {
   const flutter::MethodCall call(kDragMethod, nullptr);
@@ -39,4 +39,4 @@ const char* DescribeDragReply(DragReply reply) {
   return "unknown";
 }
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo

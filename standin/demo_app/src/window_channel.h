@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvat::demo {
+namespace orvat::standin::demo {
 
 inline constexpr char kWindowChannel[] = "bitsdojo/window";
 inline constexpr char kDragMethod[] = "dragAppWindow";
@@ -25,6 +25,6 @@ DragReply ReadDragReply(std::string_view reply);
 
 const char* DescribeDragReply(DragReply reply);
 
-}  // namespace orvat::demo
+}  // namespace orvat::standin::demo
 
 #endif  // ORVAT_DEMO_APP_WINDOW_CHANNEL_H_

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 Bytes CopyBytes(const uint8_t* data, size_t size) {
@@ -299,4 +299,4 @@ void AppLink::OweEmptyAnswersLocked() {
   unanswered_host_messages_.clear();
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

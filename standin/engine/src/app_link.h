@@ -24,7 +24,7 @@
 #include "orvat_app.h"
 #include "text_record.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -165,6 +165,6 @@ class AppLink {
   unsigned font_reloads_ = 0;
 };
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_APP_LINK_H_

@@ -9,7 +9,7 @@
 #include "strict_switches.h"
 #include "text_record.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // Everything the running app can reach. The app thread holds a reference of
 // its own, so an app that outlives the engine still finds it, and the library
@@ -177,4 +177,4 @@ bool AppRunner::Stop(DWORD timeout_ms) {
   }
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

@@ -11,7 +11,7 @@
 #include "app_link.h"
 #include "win_handles.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // How long stopping waits for the app's entry to return after shutdown: for
 // good, unless ORVAT_ENGINE_STANDIN_APP_STOP_MS names a limit in
@@ -55,6 +55,6 @@ class AppRunner {
   bool started_ = false;
 };
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_APP_RUNNER_H_

@@ -8,12 +8,12 @@
 #include "properties_record.h"
 #include "strict_switches.h"
 
-using orvat::standin::AppLink;
-using orvat::standin::AppMessage;
-using orvat::standin::AppRunner;
-using orvat::standin::WindowTask;
+using orvat::standin::engine::AppLink;
+using orvat::standin::engine::AppMessage;
+using orvat::standin::engine::AppRunner;
+using orvat::standin::engine::WindowTask;
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 std::wstring WideOrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
@@ -50,15 +50,15 @@ EngineProject ProjectFromProperties(const FlutterDesktopEngineProperties& proper
   return project;
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
-using orvat::standin::HandleKind;
+using orvat::standin::engine::HandleKind;
 
-FlutterDesktopEngine::FlutterDesktopEngine(orvat::standin::EngineProject project)
+FlutterDesktopEngine::FlutterDesktopEngine(orvat::standin::engine::EngineProject project)
     : project_(std::move(project)), link_(std::make_shared<AppLink>()) {
-  orvat::standin::AdoptHandle(this, HandleKind::kEngine);
-  orvat::standin::AdoptHandle(&messenger_, HandleKind::kMessenger);
-  orvat::standin::AdoptHandle(&texture_registrar_, HandleKind::kTextureRegistrar);
+  orvat::standin::engine::AdoptHandle(this, HandleKind::kEngine);
+  orvat::standin::engine::AdoptHandle(&messenger_, HandleKind::kMessenger);
+  orvat::standin::engine::AdoptHandle(&texture_registrar_, HandleKind::kTextureRegistrar);
   link_->RecordEngineProperties(project_.as_received);
 }
 
@@ -70,39 +70,39 @@ FlutterDesktopEngine::~FlutterDesktopEngine() {
     FlutterDesktopPluginRegistrar* registrar = registrars_[i].get();
     if (registrar->on_destroyed != nullptr) registrar->on_destroyed(registrar);
   }
-  for (const auto& registrar : registrars_) orvat::standin::RetireHandle(registrar.get());
-  orvat::standin::RetireHandle(&texture_registrar_);
-  orvat::standin::RetireHandle(&messenger_);
-  orvat::standin::RetireHandle(this);
+  for (const auto& registrar : registrars_) orvat::standin::engine::RetireHandle(registrar.get());
+  orvat::standin::engine::RetireHandle(&texture_registrar_);
+  orvat::standin::engine::RetireHandle(&messenger_);
+  orvat::standin::engine::RetireHandle(this);
 }
 
 FlutterDesktopViewController::FlutterDesktopViewController(
     std::unique_ptr<FlutterDesktopEngine> owned)
     : engine(std::move(owned)) {
-  orvat::standin::AdoptHandle(this, HandleKind::kController);
+  orvat::standin::engine::AdoptHandle(this, HandleKind::kController);
 }
 
 FlutterDesktopViewController::~FlutterDesktopViewController() {
-  orvat::standin::RetireHandle(this);
+  orvat::standin::engine::RetireHandle(this);
 }
 
 bool FlutterDesktopEngine::Start(int width, int height) {
   if (shut_down_ || view_) return false;
   // A real engine cannot start without its ICU data and its assets; neither
   // can this one, though it reads neither.
-  if (!orvat::standin::IsFile(project_.icu_data_path) ||
-      !orvat::standin::IsFolder(project_.assets_path)) {
+  if (!orvat::standin::engine::IsFile(project_.icu_data_path) ||
+      !orvat::standin::engine::IsFolder(project_.assets_path)) {
     return false;
   }
   std::unique_ptr<AppRunner> app =
       AppRunner::Load(project_.aot_library_path, link_, project_.arguments);
   if (!app || !app->Prepare()) return false;
 
-  engine_window_.reset(orvat::standin::CreateEngineWindow(this));
+  engine_window_.reset(orvat::standin::engine::CreateEngineWindow(this));
   if (!engine_window_) return false;
   view_ = std::make_unique<FlutterDesktopView>(this);
-  orvat::standin::CreateViewWindow(view_.get(), engine_window_.get(), width < 0 ? 0 : width,
-                                   height < 0 ? 0 : height);
+  orvat::standin::engine::CreateViewWindow(view_.get(), engine_window_.get(), width < 0 ? 0 : width,
+                                           height < 0 ? 0 : height);
   if (view_->hwnd == nullptr) {
     view_.reset();
     engine_window_.reset();
@@ -126,7 +126,7 @@ void FlutterDesktopEngine::Shutdown() {
   view_.reset();
   link_->BeginShutdown();
   if (app_) {
-    app_->Stop(orvat::standin::AppStopLimitMs());
+    app_->Stop(orvat::standin::engine::AppStopLimitMs());
     app_.reset();
   }
   for (const WindowTask& task : link_->Close()) CompleteHostMessage(task);
@@ -141,7 +141,7 @@ FlutterDesktopPluginRegistrar* FlutterDesktopEngine::Registrar(const char* plugi
   if (found == nullptr) {
     registrars_.push_back(std::make_unique<FlutterDesktopPluginRegistrar>(this, plugin_name));
     found = registrars_.back().get();
-    orvat::standin::AdoptHandle(found, HandleKind::kRegistrar);
+    orvat::standin::engine::AdoptHandle(found, HandleKind::kRegistrar);
   }
   link_->RecordRegistrarLookup(plugin_name, found);
   return found;
@@ -165,7 +165,7 @@ void FlutterDesktopEngine::SetMessageHandler(const char* channel,
 
 bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandle* handle,
                                         const uint8_t* data, size_t size) {
-  switch (link_->Respond(orvat::standin::IdFromResponseHandle(handle), data, size)) {
+  switch (link_->Respond(orvat::standin::engine::IdFromResponseHandle(handle), data, size)) {
     case AppLink::ResponseOutcome::kTaken:
       return true;
     case AppLink::ResponseOutcome::kCancelled:
@@ -173,15 +173,15 @@ bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandl
     case AppLink::ResponseOutcome::kStale:
       break;
   }
-  orvat::standin::FailMisuse("FlutterDesktopMessengerSendResponse",
-                             "response handle answered before, or never handed out");
+  orvat::standin::engine::FailMisuse("FlutterDesktopMessengerSendResponse",
+                                     "response handle answered before, or never handed out");
 }
 
 bool FlutterDesktopEngine::SendToApp(const char* channel, const uint8_t* data, size_t size,
                                      FlutterDesktopBinaryReply reply, void* user_data) {
   const uint64_t id = next_host_message_id_++;
   host_replies_[id] = HostReply{reply, user_data};
-  orvat::standin::Bytes bytes;
+  orvat::standin::engine::Bytes bytes;
   if (data != nullptr) bytes.assign(data, data + size);
   if (!link_->PostHostMessage(id, channel, std::move(bytes))) {
     host_replies_.erase(id);
@@ -221,8 +221,8 @@ void FlutterDesktopEngine::RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar*
   }
 }
 
-bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
-                                                 LPARAM lparam, LRESULT* result) {
+bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, LRESULT* result) {
   LRESULT unused = 0;
   if (result == nullptr) result = &unused;
   const std::weak_ptr<int> alive = alive_;
@@ -238,7 +238,7 @@ bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPAR
     const TopLevelDelegate delegate = delegates_[i];
     if (delegate.callback == nullptr) continue;
     ++callbacks_running_;
-    handled = delegate.callback(window, message, wparam, lparam, delegate.user_data, result);
+    handled = delegate.callback(window, message, wParam, lParam, delegate.user_data, result);
     if (alive.expired()) return handled;
     --callbacks_running_;
   }
@@ -282,7 +282,7 @@ void FlutterDesktopEngine::DeliverAppMessage(const std::shared_ptr<AppMessage>& 
   delivered.channel = message->channel.c_str();
   delivered.message = message->data.data();
   delivered.message_size = message->data.size();
-  delivered.response_handle = orvat::standin::ResponseHandleFromId(id);
+  delivered.response_handle = orvat::standin::engine::ResponseHandleFromId(id);
   const std::weak_ptr<int> alive = alive_;
   ++callbacks_running_;
   handler.callback(&messenger_, &delivered, handler.user_data);
@@ -306,9 +306,10 @@ void FlutterDesktopEngine::CompleteHostMessage(const WindowTask& task) {
 }
 
 void FlutterDesktopEngine::CheckNotInsideOwnCallback(const char* call) const {
-  if (callbacks_running_ > 0 &&
-      orvat::standin::StrictSwitchOn(orvat::standin::StrictSwitch::kNoDestroyInCallback)) {
-    orvat::standin::FailMisuse(call, "engine destroyed from inside its own call into the host");
+  if (callbacks_running_ > 0 && orvat::standin::engine::StrictSwitchOn(
+                                    orvat::standin::engine::StrictSwitch::kNoDestroyInCallback)) {
+    orvat::standin::engine::FailMisuse(call,
+                                       "engine destroyed from inside its own call into the host");
   }
 }
 
@@ -318,19 +319,19 @@ void FlutterDesktopEngine::RequireUiThread(const char* call) const {
   char what[128];
   std::snprintf(what, sizeof(what), "called on thread %lu, not on the engine's UI thread %lu",
                 static_cast<unsigned long>(caller), static_cast<unsigned long>(ui_thread_));
-  orvat::standin::FailMisuse(call, what);
+  orvat::standin::engine::FailMisuse(call, what);
 }
 
 void FlutterDesktopEngine::PassToController(const char* call) {
   if (owned_by_controller_) {
-    orvat::standin::FailMisuse(call, "engine is owned by a view controller already");
+    orvat::standin::engine::FailMisuse(call, "engine is owned by a view controller already");
   }
   owned_by_controller_ = true;
 }
 
 void FlutterDesktopEngine::RequireNoController(const char* call) const {
   if (owned_by_controller_) {
-    orvat::standin::FailMisuse(
+    orvat::standin::engine::FailMisuse(
         call, "engine is owned by a view controller; destroying the controller ends it");
   }
 }

@@ -28,7 +28,7 @@ struct FlutterDesktopTextureRegistrar {
   FlutterDesktopEngine* engine;
 };
 
-struct FlutterDesktopPluginRegistrar : orvat::standin::HeldBackStorage {
+struct FlutterDesktopPluginRegistrar : orvat::standin::engine::HeldBackStorage {
   FlutterDesktopPluginRegistrar(FlutterDesktopEngine* owner, std::string name)
       : engine(owner), plugin_name(std::move(name)) {}
 
@@ -37,7 +37,7 @@ struct FlutterDesktopPluginRegistrar : orvat::standin::HeldBackStorage {
   FlutterDesktopOnPluginRegistrarDestroyed on_destroyed = nullptr;
 };
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // The engine's properties with its own copies of every string, and the paths
 // resolved against the executable's folder; also the record of them as they
@@ -55,11 +55,11 @@ struct EngineProject {
 
 EngineProject ProjectFromProperties(const FlutterDesktopEngineProperties& properties);
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
-struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
+struct FlutterDesktopEngine : orvat::standin::engine::HeldBackStorage {
  public:
-  explicit FlutterDesktopEngine(orvat::standin::EngineProject project);
+  explicit FlutterDesktopEngine(orvat::standin::engine::EngineProject project);
   // Shuts down if that has not happened, then runs the registrars'
   // destruction handlers in the order the registrars were made. The engine's
   // handles stay usable inside those handlers and are retired after them.
@@ -78,7 +78,7 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
   FlutterDesktopMessenger* messenger() { return &messenger_; }
   FlutterDesktopTextureRegistrar* texture_registrar() { return &texture_registrar_; }
   FlutterDesktopView* view() { return view_.get(); }
-  orvat::standin::AppLink& link() { return *link_; }
+  orvat::standin::engine::AppLink& link() { return *link_; }
 
   void ReloadSystemFonts();
 
@@ -93,7 +93,7 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
                            FlutterDesktopWindowProcCallback callback, void* user_data);
   void RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar* registrar,
                               FlutterDesktopWindowProcCallback callback);
-  bool HandleTopLevelMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+  bool HandleTopLevelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                              LRESULT* result);
 
   // Runs what the app queued for the window thread; the engine window calls
@@ -133,11 +133,11 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
     void* user_data;
   };
 
-  void DeliverAppMessage(const std::shared_ptr<orvat::standin::AppMessage>& message);
-  void CompleteHostMessage(const orvat::standin::WindowTask& task);
+  void DeliverAppMessage(const std::shared_ptr<orvat::standin::engine::AppMessage>& message);
+  void CompleteHostMessage(const orvat::standin::engine::WindowTask& task);
 
-  orvat::standin::EngineProject project_;
-  std::shared_ptr<orvat::standin::AppLink> link_;
+  orvat::standin::engine::EngineProject project_;
+  std::shared_ptr<orvat::standin::engine::AppLink> link_;
   FlutterDesktopMessenger messenger_{this};
   FlutterDesktopTextureRegistrar texture_registrar_{this};
   std::vector<std::unique_ptr<FlutterDesktopPluginRegistrar>> registrars_;  // in the order made
@@ -151,9 +151,9 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
   const DWORD ui_thread_ = GetCurrentThreadId();
   bool owned_by_controller_ = false;
 
-  orvat::standin::UniqueWindow engine_window_;
+  orvat::standin::engine::UniqueWindow engine_window_;
   std::unique_ptr<FlutterDesktopView> view_;
-  std::unique_ptr<orvat::standin::AppRunner> app_;
+  std::unique_ptr<orvat::standin::engine::AppRunner> app_;
   bool shut_down_ = false;
 
   // Expires when the engine is destroyed: host callbacks may destroy it (a
@@ -161,7 +161,7 @@ struct FlutterDesktopEngine : orvat::standin::HeldBackStorage {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-struct FlutterDesktopViewController : orvat::standin::HeldBackStorage {
+struct FlutterDesktopViewController : orvat::standin::engine::HeldBackStorage {
   explicit FlutterDesktopViewController(std::unique_ptr<FlutterDesktopEngine> owned);
   ~FlutterDesktopViewController();
   std::unique_ptr<FlutterDesktopEngine> engine;

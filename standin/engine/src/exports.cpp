@@ -12,8 +12,8 @@
 
 namespace {
 
-using orvat::standin::HandleKind;
-using orvat::standin::RequireLive;
+using orvat::standin::engine::HandleKind;
+using orvat::standin::engine::RequireLive;
 
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int dpi_type, UINT* dpi_x,
                                             UINT* dpi_y);
@@ -24,7 +24,7 @@ constexpr int kMonitorEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 GetDpiForMonitorFn ResolveGetDpiForMonitor() {
   HMODULE shcore = LoadLibraryW(L"shcore.dll");
   if (shcore == nullptr) return nullptr;
-  return orvat::standin::ProcAddress<GetDpiForMonitorFn>(shcore, "GetDpiForMonitor");
+  return orvat::standin::engine::ProcAddress<GetDpiForMonitorFn>(shcore, "GetDpiForMonitor");
 }
 
 UINT ScreenDpi() {
@@ -35,40 +35,32 @@ UINT ScreenDpi() {
   return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-// The object behind each kind of handle, live and called on its engine's UI
+// The engine behind each kind of handle.
+FlutterDesktopEngine& EngineBehind(FlutterDesktopEngine& engine) { return engine; }
+FlutterDesktopEngine& EngineBehind(const FlutterDesktopViewController& controller) {
+  return *controller.engine;
+}
+FlutterDesktopEngine& EngineBehind(const FlutterDesktopView& view) { return *view.engine; }
+FlutterDesktopEngine& EngineBehind(const FlutterDesktopPluginRegistrar& registrar) {
+  return *registrar.engine;
+}
+FlutterDesktopEngine& EngineBehind(const FlutterDesktopMessenger& messenger) {
+  return *messenger.engine;
+}
+
+// The object behind `handle`, live, of `kind` and called on its engine's UI
 // thread; anything else ends the process naming `call`.
-FlutterDesktopEngine& EngineOf(FlutterDesktopEngineRef engine, const char* call) {
-  RequireLive(engine, HandleKind::kEngine, call)->RequireUiThread(call);
-  return *engine;
-}
-
-FlutterDesktopViewController& ControllerOf(FlutterDesktopViewControllerRef controller,
-                                           const char* call) {
-  RequireLive(controller, HandleKind::kController, call)->engine->RequireUiThread(call);
-  return *controller;
-}
-
-FlutterDesktopView& ViewOf(FlutterDesktopViewRef view, const char* call) {
-  RequireLive(view, HandleKind::kView, call)->engine->RequireUiThread(call);
-  return *view;
-}
-
-FlutterDesktopPluginRegistrar& RegistrarOf(FlutterDesktopPluginRegistrarRef registrar,
-                                           const char* call) {
-  RequireLive(registrar, HandleKind::kRegistrar, call)->engine->RequireUiThread(call);
-  return *registrar;
-}
-
-FlutterDesktopEngine& EngineOfMessenger(FlutterDesktopMessengerRef messenger, const char* call) {
-  FlutterDesktopEngine& engine = *RequireLive(messenger, HandleKind::kMessenger, call)->engine;
-  engine.RequireUiThread(call);
-  return engine;
+template <typename Handle>
+Handle& LiveOnUiThread(Handle* handle, HandleKind kind, const char* call) {
+  Handle& live = *RequireLive(handle, kind, call);
+  EngineBehind(live).RequireUiThread(call);
+  return live;
 }
 
 // A name the call needs (a plugin's, a channel's): the embedding copies it,
 // so null is not "none" but a fault.
 const char* RequireName(const char* name, const char* what, const char* call) {
-  if (name == nullptr) orvat::standin::FailMisuse(call, what);
+  if (name == nullptr) orvat::standin::engine::FailMisuse(call, what);
   return name;
 }
 
@@ -98,12 +90,12 @@ FLUTTER_DESKTOP_EXPORT UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
 // The calling thread becomes the engine's UI thread.
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopEngineCreate(const FlutterDesktopEngineProperties* properties) {
-  if (properties == nullptr) orvat::standin::FailMisuse(__func__, "no properties");
-  return new FlutterDesktopEngine(orvat::standin::ProjectFromProperties(*properties));
+  if (properties == nullptr) orvat::standin::engine::FailMisuse(__func__, "no properties");
+  return new FlutterDesktopEngine(orvat::standin::engine::ProjectFromProperties(*properties));
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
-  FlutterDesktopEngine& live = EngineOf(engine, __func__);
+  FlutterDesktopEngine& live = LiveOnUiThread(engine, HandleKind::kEngine, __func__);
   live.RequireNoController(__func__);
   live.CheckNotInsideOwnCallback(__func__);
   delete &live;
@@ -111,23 +103,23 @@ FLUTTER_DESKTOP_EXPORT bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef 
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopEngineReloadSystemFonts(FlutterDesktopEngineRef engine) {
-  EngineOf(engine, __func__).ReloadSystemFonts();
+  LiveOnUiThread(engine, HandleKind::kEngine, __func__).ReloadSystemFonts();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopPluginRegistrarRef
 FlutterDesktopEngineGetPluginRegistrar(FlutterDesktopEngineRef engine, const char* plugin_name) {
-  FlutterDesktopEngine& live = EngineOf(engine, __func__);
+  FlutterDesktopEngine& live = LiveOnUiThread(engine, HandleKind::kEngine, __func__);
   return live.Registrar(RequireName(plugin_name, "no plugin name", __func__));
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef
 FlutterDesktopEngineGetMessenger(FlutterDesktopEngineRef engine) {
-  return EngineOf(engine, __func__).messenger();
+  return LiveOnUiThread(engine, HandleKind::kEngine, __func__).messenger();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewControllerRef
 FlutterDesktopViewControllerCreate(int width, int height, FlutterDesktopEngineRef engine) {
-  FlutterDesktopEngine& live = EngineOf(engine, __func__);
+  FlutterDesktopEngine& live = LiveOnUiThread(engine, HandleKind::kEngine, __func__);
   live.PassToController(__func__);
   // Ownership of the engine passes here, whatever the outcome.
   std::unique_ptr<FlutterDesktopEngine> owned(&live);
@@ -137,62 +129,63 @@ FlutterDesktopViewControllerCreate(int width, int height, FlutterDesktopEngineRe
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopViewControllerDestroy(
     FlutterDesktopViewControllerRef controller) {
-  FlutterDesktopViewController& live = ControllerOf(controller, __func__);
+  FlutterDesktopViewController& live =
+      LiveOnUiThread(controller, HandleKind::kController, __func__);
   live.engine->CheckNotInsideOwnCallback(__func__);
   delete &live;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller) {
-  return ControllerOf(controller, __func__).engine.get();
+  return LiveOnUiThread(controller, HandleKind::kController, __func__).engine.get();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller) {
-  return ControllerOf(controller, __func__).engine->view();
+  return LiveOnUiThread(controller, HandleKind::kController, __func__).engine->view();
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
-    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wparam,
-    LPARAM lparam, LRESULT* result) {
-  return ControllerOf(controller, __func__)
-      .engine->HandleTopLevelMessage(hwnd, message, wparam, lparam, result);
+    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message, WPARAM wParam,
+    LPARAM lParam, LRESULT* result) {
+  return LiveOnUiThread(controller, HandleKind::kController, __func__)
+      .engine->HandleTopLevelMessage(hwnd, message, wParam, lParam, result);
 }
 
 FLUTTER_DESKTOP_EXPORT HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {
-  return ViewOf(view, __func__).hwnd;
+  return LiveOnUiThread(view, HandleKind::kView, __func__).hwnd;
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopMessengerRef
 FlutterDesktopPluginRegistrarGetMessenger(FlutterDesktopPluginRegistrarRef registrar) {
-  return RegistrarOf(registrar, __func__).engine->messenger();
+  return LiveOnUiThread(registrar, HandleKind::kRegistrar, __func__).engine->messenger();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopTextureRegistrarRef
 FlutterDesktopRegistrarGetTextureRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
-  return RegistrarOf(registrar, __func__).engine->texture_registrar();
+  return LiveOnUiThread(registrar, HandleKind::kRegistrar, __func__).engine->texture_registrar();
 }
 
 FLUTTER_DESKTOP_EXPORT FlutterDesktopViewRef
 FlutterDesktopPluginRegistrarGetView(FlutterDesktopPluginRegistrarRef registrar) {
-  return RegistrarOf(registrar, __func__).engine->view();
+  return LiveOnUiThread(registrar, HandleKind::kRegistrar, __func__).engine->view();
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarSetDestructionHandler(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopOnPluginRegistrarDestroyed callback) {
-  RegistrarOf(registrar, __func__).on_destroyed = callback;
+  LiveOnUiThread(registrar, HandleKind::kRegistrar, __func__).on_destroyed = callback;
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate,
     void* user_data) {
-  FlutterDesktopPluginRegistrar& live = RegistrarOf(registrar, __func__);
+  FlutterDesktopPluginRegistrar& live = LiveOnUiThread(registrar, HandleKind::kRegistrar, __func__);
   live.engine->AddTopLevelDelegate(&live, delegate, user_data);
 }
 
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopWindowProcCallback delegate) {
-  FlutterDesktopPluginRegistrar& live = RegistrarOf(registrar, __func__);
+  FlutterDesktopPluginRegistrar& live = LiveOnUiThread(registrar, HandleKind::kRegistrar, __func__);
   live.engine->RemoveTopLevelDelegate(&live, delegate);
 }
 
@@ -200,15 +193,16 @@ FLUTTER_DESKTOP_EXPORT void FlutterDesktopPluginRegistrarUnregisterTopLevelWindo
 FLUTTER_DESKTOP_EXPORT void FlutterDesktopMessengerSetCallback(
     FlutterDesktopMessengerRef messenger, const char* channel,
     FlutterDesktopMessageCallback callback, void* user_data) {
-  EngineOfMessenger(messenger, __func__)
+  EngineBehind(LiveOnUiThread(messenger, HandleKind::kMessenger, __func__))
       .SetMessageHandler(RequireName(channel, "no channel", __func__), callback, user_data);
 }
 
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendResponse(
     FlutterDesktopMessengerRef messenger, const FlutterDesktopMessageResponseHandle* handle,
     const uint8_t* data, size_t data_length) {
-  FlutterDesktopEngine& engine = EngineOfMessenger(messenger, __func__);
-  if (handle == nullptr) orvat::standin::FailMisuse(__func__, "null response handle");
+  FlutterDesktopEngine& engine =
+      EngineBehind(LiveOnUiThread(messenger, HandleKind::kMessenger, __func__));
+  if (handle == nullptr) orvat::standin::engine::FailMisuse(__func__, "null response handle");
   return engine.SendResponse(handle, data, data_length);
 }
 
@@ -216,7 +210,7 @@ FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendResponse(
 FLUTTER_DESKTOP_EXPORT bool FlutterDesktopMessengerSendWithReply(
     FlutterDesktopMessengerRef messenger, const char* channel, const uint8_t* message,
     size_t message_size, FlutterDesktopBinaryReply reply, void* user_data) {
-  return EngineOfMessenger(messenger, __func__)
+  return EngineBehind(LiveOnUiThread(messenger, HandleKind::kMessenger, __func__))
       .SendToApp(RequireName(channel, "no channel", __func__), message, message_size, reply,
                  user_data);
 }

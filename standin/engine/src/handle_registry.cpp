@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 struct HeldBlock {
@@ -117,4 +117,4 @@ void FailUnusableHandle(const void* handle, HandleKind kind, const char* call) {
   FailMisuse(call, what);
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

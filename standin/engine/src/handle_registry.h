@@ -15,7 +15,7 @@
 
 #include <cstddef>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 enum class HandleKind { kEngine, kController, kView, kMessenger, kRegistrar, kTextureRegistrar };
 
@@ -60,6 +60,6 @@ struct HeldBackStorage {
   static void operator delete(void* block, std::size_t size) noexcept { HoldBack(block, size); }
 };
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_HANDLE_REGISTRY_H_

@@ -1,6 +1,6 @@
 #include "palette.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 ViewPalette PaletteForAppsUseLightTheme(std::optional<DWORD> apps_use_light_theme) {
   return apps_use_light_theme == DWORD{0} ? kDarkPalette : kLightPalette;
@@ -16,4 +16,4 @@ std::optional<DWORD> ReadAppsUseLightTheme() {
   return value;
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 struct ViewPalette {
   COLORREF background;
@@ -23,6 +23,6 @@ ViewPalette PaletteForAppsUseLightTheme(std::optional<DWORD> apps_use_light_them
 // HKCU ...\Themes\Personalize "AppsUseLightTheme", if it can be read.
 std::optional<DWORD> ReadAppsUseLightTheme();
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_PALETTE_H_

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -57,4 +57,4 @@ bool IsFolder(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // The folder of the running executable, without a trailing separator.
 std::wstring ExecutableFolder();
@@ -19,6 +19,6 @@ std::wstring ResolveAgainstFolder(const std::wstring& folder, const std::wstring
 bool IsFile(const std::wstring& path);
 bool IsFolder(const std::wstring& path);
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_PATHS_H_

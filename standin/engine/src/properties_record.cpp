@@ -6,7 +6,7 @@
 
 #include "text_record.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 std::string Quoted(const char* utf8) {
@@ -51,4 +51,4 @@ std::vector<std::string> RecordOfProperties(const FlutterDesktopEngineProperties
   };
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

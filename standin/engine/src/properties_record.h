@@ -9,7 +9,7 @@
 
 #include "embedding/flutter_desktop_api.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // One "<field> <value>" entry per field, in the record's order. Strings are
 // quoted as given (paths in UTF-8), a null string is `null`; the argument
@@ -17,6 +17,6 @@ namespace orvat::standin {
 // ("[6869 ]" for "hi" and "", `null` for a null entry); numbers are decimal.
 std::vector<std::string> RecordOfProperties(const FlutterDesktopEngineProperties& properties);
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_PROPERTIES_RECORD_H_

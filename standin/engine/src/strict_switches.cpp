@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 namespace {
 
@@ -30,4 +30,4 @@ bool StrictSwitchOn(StrictSwitch which) {
   return list.find(L"," + std::wstring(NameOf(which)) + L",") != std::wstring::npos;
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

@@ -11,12 +11,12 @@
 #ifndef ORVAT_STANDIN_ENGINE_STRICT_SWITCHES_H_
 #define ORVAT_STANDIN_ENGINE_STRICT_SWITCHES_H_
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 enum class StrictSwitch { kDeafTeardown, kNoDestroyInCallback };
 
 bool StrictSwitchOn(StrictSwitch which);
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_STRICT_SWITCHES_H_

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 template <typename Entries>
@@ -48,4 +48,4 @@ size_t CopyToCallerBuffer(const std::string& text, char* buffer, size_t capacity
   return text.size();
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine

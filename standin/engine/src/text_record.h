@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // One entry per line, each ended by '\n'; no entries gives "".
 std::string FormatRecord(const std::vector<std::string>& entries);
@@ -36,6 +36,6 @@ std::string HexOfBytes(const std::vector<uint8_t>& bytes);
 // when `capacity` is 0.
 size_t CopyToCallerBuffer(const std::string& text, char* buffer, size_t capacity);
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_TEXT_RECORD_H_

@@ -8,7 +8,7 @@
 #include "palette.h"
 #include "win_handles.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 namespace {
 
 constexpr int kTextMargin = 8;
@@ -59,19 +59,19 @@ void OnPaint(HWND window, FlutterDesktopView& view) {
   link.NoteTextPainted(version);
 }
 
-LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
     auto* view =
-        static_cast<FlutterDesktopView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        static_cast<FlutterDesktopView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     view->hwnd = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-    return DefWindowProcW(window, message, wparam, lparam);
+    return DefWindowProcW(window, message, wParam, lParam);
   }
   FlutterDesktopView* view = ViewOf(window);
-  if (view == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  if (view == nullptr) return DefWindowProcW(window, message, wParam, lParam);
 
   const auto pointer = [&](int32_t action) {
-    view->engine->link().PostPointer(action, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    view->engine->link().PostPointer(action, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     return LRESULT{0};
   };
   switch (message) {
@@ -80,7 +80,7 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return 0;
     case WM_PRINTCLIENT: {
       uint64_t version = 0;
-      PaintView(window, reinterpret_cast<HDC>(wparam), view->engine->link().Text(&version));
+      PaintView(window, reinterpret_cast<HDC>(wParam), view->engine->link().Text(&version));
       return 0;
     }
     case WM_ERASEBKGND:
@@ -104,18 +104,18 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
       view->engine->link().SetViewWindow(nullptr);
       break;
   }
-  return DefWindowProcW(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK EngineWindowProc(HWND window, UINT message, WPARAM wparam,
-                                  LPARAM lparam) noexcept {
+LRESULT CALLBACK EngineWindowProc(HWND window, UINT message, WPARAM wParam,
+                                  LPARAM lParam) noexcept {
   if (message == kRunWindowTasksMessage) {
     auto* engine =
         reinterpret_cast<FlutterDesktopEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (engine != nullptr) engine->RunWindowTasks();
     return 0;
   }
-  return DefWindowProcW(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void RegisterClassOnce(const wchar_t* name, WNDPROC procedure) {
@@ -156,9 +156,9 @@ HWND CreateEngineWindow(FlutterDesktopEngine* engine) {
   return window;
 }
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 FlutterDesktopView::~FlutterDesktopView() {
   if (hwnd != nullptr) DestroyWindow(hwnd);
-  orvat::standin::RetireHandle(this);
+  orvat::standin::engine::RetireHandle(this);
 }

@@ -12,17 +12,17 @@
 
 struct FlutterDesktopEngine;
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 inline constexpr wchar_t kViewClassName[] = L"FLUTTERVIEW";
 inline constexpr wchar_t kEngineWindowClassName[] = L"OrvatStandinEngineWindow";
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 // The view the host gets. Owned by the engine.
-struct FlutterDesktopView : orvat::standin::HeldBackStorage {
+struct FlutterDesktopView : orvat::standin::engine::HeldBackStorage {
   explicit FlutterDesktopView(FlutterDesktopEngine* owner) : engine(owner) {
-    orvat::standin::AdoptHandle(this, orvat::standin::HandleKind::kView);
+    orvat::standin::engine::AdoptHandle(this, orvat::standin::engine::HandleKind::kView);
   }
   ~FlutterDesktopView();
   FlutterDesktopView(const FlutterDesktopView&) = delete;
@@ -32,7 +32,7 @@ struct FlutterDesktopView : orvat::standin::HeldBackStorage {
   HWND hwnd = nullptr;  // cleared when the window goes, whoever destroys it
 };
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // Creates the view as a visible child of `parent`, with the view object as
 // its creation parameter (so window-creation hooks can tell it is real).
@@ -42,6 +42,6 @@ HWND CreateViewWindow(FlutterDesktopView* view, HWND parent, int width, int heig
 // that capture windows by their creation parameter must pass it by.
 HWND CreateEngineWindow(FlutterDesktopEngine* engine);
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_VIEW_H_

@@ -10,7 +10,7 @@
 #include "base/owned_handles.h"
 #include "base/proc_address.h"
 
-namespace orvat::standin {
+namespace orvat::standin::engine {
 
 // The owners and the typed look-up are the product's own.
 using orvat::ProcAddress;
@@ -27,6 +27,6 @@ using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDele
 // under it.
 HINSTANCE EngineModule() noexcept;
 
-}  // namespace orvat::standin
+}  // namespace orvat::standin::engine
 
 #endif  // ORVAT_STANDIN_ENGINE_WIN_HANDLES_H_

@@ -1,6 +1,6 @@
 #include "com_object.h"
 
-namespace platform {
+namespace orvat::standin::share {
 
 HRESULT MakeString(const std::wstring& text, HSTRING* out) {
   if (out == nullptr) return E_POINTER;
@@ -29,4 +29,4 @@ HRESULT ComObject::Unexpected(const char* call) {
   return E_NOTIMPL;
 }
 
-}  // namespace platform
+}  // namespace orvat::standin::share

@@ -7,7 +7,7 @@
 #include "ledger.h"
 #include "platform_abi.h"
 
-namespace platform {
+namespace orvat::standin::share {
 
 // A new runtime string, owned by the caller.
 HRESULT MakeString(const std::wstring& text, HSTRING* out);
@@ -27,7 +27,7 @@ class ComObject : public Object {
   HRESULT Unexpected(const char* call);
 };
 
-}  // namespace platform
+}  // namespace orvat::standin::share
 
 // The IUnknown and IInspectable members of a stand-in class.
 #define STANDIN_INSPECTABLE(Class)                                                         \

@@ -26,11 +26,11 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
   UINT32 length = 0;
   const wchar_t* buffer = WindowsGetStringRawBuffer(class_id, &length);
   const std::wstring name = buffer == nullptr ? std::wstring() : std::wstring(buffer, length);
-  platform::Record("factory " + Narrow(name));
-  for (const std::wstring& refused : platform::CurrentScenario().refused_classes) {
+  orvat::standin::share::Record("factory " + Narrow(name));
+  for (const std::wstring& refused : orvat::standin::share::CurrentScenario().refused_classes) {
     if (refused == name) return CLASS_E_CLASSNOTAVAILABLE;
   }
-  *factory = platform::MakeFactory(name);
+  *factory = orvat::standin::share::MakeFactory(name);
   return *factory == nullptr ? CLASS_E_CLASSNOTAVAILABLE : S_OK;
 }
 
@@ -40,16 +40,17 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() { retu
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(module);
-    if (platform::LoadScenario()) {
-      platform::OpenRecord(platform::CurrentScenario().record_path);
-      platform::Record("loaded");
+    if (orvat::standin::share::LoadScenario()) {
+      orvat::standin::share::OpenRecord(orvat::standin::share::CurrentScenario().record_path);
+      orvat::standin::share::Record("loaded");
       // The process as Windows numbers it, for a test that looks at it from
       // outside while it waits.
-      platform::Record("process " + std::to_string(GetCurrentProcessId()));
-      if (platform::CurrentScenario().packaged) platform::GivePackageIdentity();
+      orvat::standin::share::Record("process " + std::to_string(GetCurrentProcessId()));
+      if (orvat::standin::share::CurrentScenario().packaged)
+        orvat::standin::share::GivePackageIdentity();
     }
   } else if (reason == DLL_PROCESS_DETACH) {
-    platform::ReportLiveObjects();
+    orvat::standin::share::ReportLiveObjects();
   }
   return TRUE;
 }

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-namespace platform {
+namespace orvat::standin::share {
 namespace {
 
 SRWLOCK g_lock = SRWLOCK_INIT;
@@ -87,4 +87,4 @@ void ReportLiveObjects() {
               "\n");
 }
 
-}  // namespace platform
+}  // namespace orvat::standin::share

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform {
+namespace orvat::standin::share {
 
 constexpr UINT kMisuseExitCode = 70;
 
@@ -49,6 +49,6 @@ class Object {
 // stderr when any are, and "live N" in the record either way.
 void ReportLiveObjects();
 
-}  // namespace platform
+}  // namespace orvat::standin::share
 
 #endif  // ORVAT_STANDIN_SHARE_PLATFORM_LEDGER_H_

@@ -9,7 +9,7 @@
 #include "com_object.h"
 #include "scenario.h"
 
-namespace platform {
+namespace orvat::standin::share {
 namespace {
 
 // The format identifiers, as Windows names the clipboard formats behind them.
@@ -160,9 +160,9 @@ HMODULE ThisModule() {
   return module;
 }
 
-LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message != kRunWorkMessage) return DefWindowProcW(window, message, wparam, lparam);
-  std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lparam));
+LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kRunWorkMessage) return DefWindowProcW(window, message, wParam, lParam);
+  std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lParam));
   DestroyWindow(window);
   (*work)();
   return 0;
@@ -583,4 +583,4 @@ IActivationFactory* MakeFactory(const std::wstring& class_name) {
   return nullptr;
 }
 
-}  // namespace platform
+}  // namespace orvat::standin::share

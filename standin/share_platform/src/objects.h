@@ -6,7 +6,7 @@
 
 #include "platform_abi.h"
 
-namespace platform {
+namespace orvat::standin::share {
 
 constexpr wchar_t kAppInstanceClass[] = L"Windows.ApplicationModel.AppInstance";
 constexpr wchar_t kStandardDataFormatsClass[] =
@@ -16,6 +16,6 @@ constexpr wchar_t kStandardDataFormatsClass[] =
 // a class the stand-in does not serve.
 IActivationFactory* MakeFactory(const std::wstring& class_name);
 
-}  // namespace platform
+}  // namespace orvat::standin::share
 
 #endif  // ORVAT_STANDIN_SHARE_PLATFORM_OBJECTS_H_

@@ -7,7 +7,7 @@
 
 #include "ledger.h"
 
-namespace platform {
+namespace orvat::standin::share {
 namespace {
 
 LONG WINAPI PackagedFullName(UINT32* length, PWSTR name) {
@@ -43,4 +43,4 @@ void GivePackageIdentity() {
   Record("packaged");
 }
 
-}  // namespace platform
+}  // namespace orvat::standin::share

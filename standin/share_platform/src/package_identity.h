@@ -3,7 +3,7 @@
 #ifndef ORVAT_STANDIN_SHARE_PLATFORM_PACKAGE_IDENTITY_H_
 #define ORVAT_STANDIN_SHARE_PLATFORM_PACKAGE_IDENTITY_H_
 
-namespace platform {
+namespace orvat::standin::share {
 
 // The name the process answers with.
 constexpr wchar_t kPackageFullName[] = L"Orvat.Desktop_1.0.0.0_x64__standin";
@@ -12,6 +12,6 @@ constexpr wchar_t kPackageFullName[] = L"Orvat.Desktop_1.0.0.0_x64__standin";
 // own answer. Only ever done when a scenario asks for a packaged process.
 void GivePackageIdentity();
 
-}  // namespace platform
+}  // namespace orvat::standin::share
 
 #endif  // ORVAT_STANDIN_SHARE_PLATFORM_PACKAGE_IDENTITY_H_

@@ -11,7 +11,7 @@
 #include <inspectable.h>
 #include <winstring.h>
 
-namespace platform {
+namespace orvat::standin::share {
 
 using boolean_t = unsigned char;  // the ABI's one-byte boolean
 
@@ -224,6 +224,6 @@ struct IStorageItemVectorView : IInspectable {
                                             UINT32* actual) = 0;
 };
 
-}  // namespace platform
+}  // namespace orvat::standin::share
 
 #endif  // ORVAT_STANDIN_SHARE_PLATFORM_PLATFORM_ABI_H_

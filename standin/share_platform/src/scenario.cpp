@@ -5,7 +5,7 @@
 
 #include "ledger.h"
 
-namespace platform {
+namespace orvat::standin::share {
 namespace {
 
 constexpr wchar_t kScenarioVariable[] = L"ORVAT_SHARE_SCENARIO";
@@ -193,4 +193,4 @@ bool LoadScenario() {
   return true;
 }
 
-}  // namespace platform
+}  // namespace orvat::standin::share

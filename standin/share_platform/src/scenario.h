@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace orvat::standin::share {
 
 // When an asynchronous read finishes.
 enum class Timing {
@@ -50,6 +50,6 @@ const Scenario& CurrentScenario();
 // Reads the file named by the environment; false when none is named.
 bool LoadScenario();
 
-}  // namespace platform
+}  // namespace orvat::standin::share
 
 #endif  // ORVAT_STANDIN_SHARE_PLATFORM_SCENARIO_H_

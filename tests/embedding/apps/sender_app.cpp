@@ -11,13 +11,13 @@
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   for (int i = 0; i + 1 < host->argc; i += 2) {
-    const orvat::app::SendResult sent =
-        orvat::app::Send(*host, host->argv[i], BytesOfHex(host->argv[i + 1]));
-    const std::string report =
-        sent.status == ORVAT_SEND_REPLIED ? HexOf(sent.reply) : std::string("cancelled");
-    orvat::app::Send(*host, "wrapper/reply", report);
+    const orvat::standin::app::SendResult sent =
+        orvat::standin::app::Send(*host, host->argv[i], orvat::test::BytesOfHex(host->argv[i + 1]));
+    const std::string report = sent.status == ORVAT_SEND_REPLIED ? orvat::test::HexOf(sent.reply)
+                                                                 : std::string("cancelled");
+    orvat::standin::app::Send(*host, "wrapper/reply", report);
   }
-  orvat::app::Send(*host, "wrapper/done", "");
+  orvat::standin::app::Send(*host, "wrapper/done", "");
   OrvatAppEvent event;
   while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
   }

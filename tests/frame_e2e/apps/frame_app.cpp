@@ -17,6 +17,8 @@
 
 #include "e2e_app.h"
 
+namespace orvat::test {
+
 namespace {
 
 std::string Utf8(const std::wstring& text) {
@@ -52,7 +54,7 @@ void ReportState(HWND window, const std::string& label) {
 // Reads the steps one word at a time.
 class Steps {
  public:
-  explicit Steps(const OrvatAppHost& host) : arguments_(orvat::app::Arguments(host)) {}
+  explicit Steps(const OrvatAppHost& host) : arguments_(orvat::standin::app::Arguments(host)) {}
   bool Done() const { return next_ >= arguments_.size(); }
   std::string Word() { return Done() ? std::string() : arguments_[next_++]; }
   long Number() { return std::strtol(Word().c_str(), nullptr, 0); }
@@ -64,7 +66,10 @@ class Steps {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
   const HWND window = api != nullptr ? api->control->frame_get_main_window() : nullptr;

@@ -19,6 +19,8 @@
 #include "hex.h"
 #include "orvat_app.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr WORD kAppIconResource = 101;
@@ -95,7 +97,10 @@ void WaitUntilTheHostRuns(const OrvatAppHost* host) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   PrintArguments(host);
   PrintEngineProperties(host);
   std::fflush(stdout);

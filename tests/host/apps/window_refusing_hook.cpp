@@ -16,6 +16,8 @@
 
 #include "base/window_names.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr UINT_PTR kRefusalSubclassId = 0x5EED;
@@ -48,3 +50,5 @@ LRESULT CALLBACK WatchSentMessages(int code, WPARAM wParam, LPARAM lParam) {
     SetWindowsHookExW(WH_CALLWNDPROC, WatchSentMessages, nullptr, GetCurrentThreadId());
 
 }  // namespace
+
+}  // namespace orvat::test

@@ -34,30 +34,19 @@
 #include "embedding/standard_method_codec.h"
 #include "executable_folder.h"
 #include "held_left_button.h"
+#include "process_runner.h"
+
+namespace orvat::test {
 
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kWaitMs = 10000;
 
-// Starts a helper that shares this process's standard output.
+// Starts a helper beside orvat.exe that shares this process's standard
+// output, and lets it run on its own.
 bool StartHelper(const wchar_t* name, const std::wstring& arguments) {
-  const std::wstring program = ExecutableFolder() + name;
-  std::wstring command_line = L"\"" + program + L"\" " + arguments;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(program.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
+  return static_cast<bool>(StartProcess(ExecutableFolder() + name, arguments));
 }
 
 std::string DragCall(const char* tag) {
@@ -164,7 +153,8 @@ void WaitForShutdown(const OrvatAppHost& host) {
 int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window, CloseBy how) {
   Show(main_window);
   const HANDLE closer = StartCloser(main_window, how);
-  const orvat::app::SendResult result = orvat::app::Send(host, kWindowChannel, DragCall("first"));
+  const orvat::standin::app::SendResult result =
+      orvat::standin::app::Send(host, kWindowChannel, DragCall("first"));
   Finish(closer, how);
   e2e::Report("DRAG %s %s", SendStatusName(result.status), HexOf(result.reply).c_str());
   WaitForShutdown(host);
@@ -203,14 +193,14 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
 
   std::atomic<bool> first_answered{false};
   std::atomic<bool> table_returned{false};
-  orvat::app::SendResult second;
+  orvat::standin::app::SendResult second;
   FrameBool table_result = 0;
   std::string answers_when_table_returned;
   std::thread joiners([&] {
     if (!WaitFor([&] { return e2e::InMoveLoop(ui_thread); })) return;
     // Each joins once it has reached the window, in this order.
     std::thread second_sender(
-        [&] { second = orvat::app::Send(host, kWindowChannel, DragCall("second")); });
+        [&] { second = orvat::standin::app::Send(host, kWindowChannel, DragCall("second")); });
     // Every drag reaches the window as its system command, a join too: the
     // count tells when the window has taken each one.
     e2e::Report("SECOND_DELIVERED %d", WaitFor([&] {
@@ -221,7 +211,7 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
                                            : 0);
     std::thread table_caller([&] {
       table_result = api.drag->frame_drag_app_window();
-      answers_when_table_returned = orvat::app::Query(host, ORVAT_QUERY_ANSWERS);
+      answers_when_table_returned = orvat::standin::app::Query(host, ORVAT_QUERY_ANSWERS);
       table_returned = true;
     });
     e2e::Report("TABLE_DRAG_DELIVERED %d",
@@ -236,7 +226,8 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
     second_sender.join();
     table_caller.join();
   });
-  const orvat::app::SendResult first = orvat::app::Send(host, kWindowChannel, DragCall("first"));
+  const orvat::standin::app::SendResult first =
+      orvat::standin::app::Send(host, kWindowChannel, DragCall("first"));
   first_answered = true;
   joiners.join();
   watch.reset();
@@ -309,7 +300,10 @@ int32_t Flood(const OrvatAppHost& host, HWND main_window, int count) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::Report(
       "WATCHER_STARTED %d",
       StartHelper(L"lifetimes_exit_watch.exe", std::to_wstring(GetCurrentProcessId())) ? 1 : 0);

@@ -13,6 +13,8 @@
 #error "ANSWERED_MESSAGE and ANSWERED_COMMAND must name what the delegate answers"
 #endif
 
+namespace orvat::test {
+
 namespace {
 
 constexpr LRESULT kOwnAnswer = 7;
@@ -28,8 +30,11 @@ bool AnswerOneMessage(HWND, UINT message, WPARAM wParam, LPARAM, void*, LRESULT*
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) void STANDIN_PLUGIN_REGISTER(
     FlutterDesktopPluginRegistrarRef registrar) {
+  using namespace orvat::test;
   FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(registrar, AnswerOneMessage,
                                                                   nullptr);
 }

@@ -13,13 +13,18 @@
 
 #include "e2e_app.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
   if (api == nullptr) {
@@ -30,8 +35,8 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   for (int i = 0; i < host->argc; ++i) {
     std::fprintf(stderr, "@case %d\n", i);
     std::fflush(stderr);
-    const orvat::app::SendResult result =
-        orvat::app::Send(*host, kWindowChannel, BytesOfHex(host->argv[i]));
+    const orvat::standin::app::SendResult result =
+        orvat::standin::app::Send(*host, kWindowChannel, BytesOfHex(host->argv[i]));
     if (result.status == ORVAT_SEND_REPLIED) {
       e2e::Report("REPLY %d %s", i, HexOf(result.reply).c_str());
     } else {

@@ -10,6 +10,8 @@
 #include "embedding/method_call.h"
 #include "embedding/standard_method_codec.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
@@ -42,7 +44,10 @@ bool InMoveLoop(DWORD ui_thread) {
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
   const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
@@ -68,9 +73,9 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
 
   const std::vector<uint8_t> call = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
       flutter::MethodCall("dragAppWindow", nullptr));
-  const orvat::app::SendResult result =
-      orvat::app::Send(*host, kWindowChannel,
-                       std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
+  const orvat::standin::app::SendResult result = orvat::standin::app::Send(
+      *host, kWindowChannel,
+      std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
   const double replied_at = clock.Milliseconds();
   releaser.join();
 

@@ -7,13 +7,18 @@
 
 #include "e2e_app.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr char kStandinChannelPrefix[] = "standin/";
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::WaitUntilTheHostRuns(*host);
   for (const std::string& name : e2e::RecordEntries(*host, ORVAT_QUERY_REGISTRAR_LOOKUPS)) {
     e2e::Report("LOOKUP %s", name.c_str());
@@ -27,7 +32,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   }
   for (const std::string& channel : channels) {
     if (channel.rfind(kStandinChannelPrefix, 0) != 0) continue;
-    const orvat::app::SendResult answer = orvat::app::Send(*host, channel, "who");
+    const orvat::standin::app::SendResult answer = orvat::standin::app::Send(*host, channel, "who");
     e2e::Report("ANSWER %s %s", channel.c_str(), answer.reply.c_str());
   }
   return e2e::CloseTheHost(*host);

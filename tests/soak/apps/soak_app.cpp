@@ -25,6 +25,8 @@
 #include "process_memory.h"
 #include "soak_runs.h"
 
+namespace orvat::test {
+
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
@@ -113,7 +115,7 @@ class ChannelDragSender {
       if (stop_) return;
       requested_ = false;
       lock.unlock();
-      std::string reply = orvat::app::Send(host_, kWindowChannel, drag_).reply;
+      std::string reply = orvat::standin::app::Send(host_, kWindowChannel, drag_).reply;
       lock.lock();
       reply_ = std::move(reply);
       changed_.notify_all();
@@ -168,7 +170,10 @@ void Soak(const char* run, int count, const std::function<std::string()>& once) 
 
 }  // namespace
 
+}  // namespace orvat::test
+
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
   e2e::WaitUntilTheHostRuns(*host);
   const FrameApiTable* api = e2e::FrameApi();
   const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
@@ -187,7 +192,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     int expected = 0;
     Soak(soak::kChannelDrags, soak::kDragCount, [&] {
       releaser.Expect(expected += 1);
-      return orvat::app::Send(*host, kWindowChannel, drag).reply;
+      return orvat::standin::app::Send(*host, kWindowChannel, drag).reply;
     });
     Soak(soak::kTableDrags, soak::kDragCount, [&] {
       releaser.Expect(expected += 1);
@@ -207,6 +212,6 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     });
   }
   Soak(soak::kChannelCalls, soak::kCallCount,
-       [&] { return orvat::app::Send(*host, kWindowChannel, unknown).reply; });
+       [&] { return orvat::standin::app::Send(*host, kWindowChannel, unknown).reply; });
   return e2e::CloseTheHost(*host);
 }

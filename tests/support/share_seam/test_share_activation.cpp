@@ -9,7 +9,7 @@
 #include "share/share_step.h"
 #include "share_testing/test_share_payload.h"
 
-namespace orvat {
+namespace orvat::test {
 
 ShareData TestShareData() {
   ShareData data;
@@ -36,6 +36,12 @@ const char kTestSharePayloadUtf8[] =
     "{\"type\":3,\"path\":\"E:\\\\odd\\udc01.bin\"}"
     "]}";
 
+}  // namespace orvat::test
+
+// The product declares the queries; test builds of the executable link these
+// in place of the platform's, so they keep the product's namespace.
+namespace orvat {
+
 namespace {
 
 // The real step reads the activation through the Windows Runtime, which needs
@@ -54,7 +60,7 @@ bool ReportsPackaged() {
   return true;
 }
 
-std::wstring ReadTestPayload() { return BuildSharePayload(TestShareData()); }
+std::wstring ReadTestPayload() { return BuildSharePayload(test::TestShareData()); }
 
 }  // namespace
 

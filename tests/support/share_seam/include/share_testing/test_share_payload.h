@@ -5,7 +5,7 @@
 
 #include "share/share_payload.h"
 
-namespace orvat {
+namespace orvat::test {
 
 // What the stand-in shares: quotation marks, backslashes, a line break, a tab,
 // accented letters, a character outside the Basic Multilingual Plane, an
@@ -16,6 +16,6 @@ ShareData TestShareData();
 // hand rather than produced by the builder.
 extern const char kTestSharePayloadUtf8[];
 
-}  // namespace orvat
+}  // namespace orvat::test
 
 #endif  // ORVAT_SHARE_TESTING_TEST_SHARE_PAYLOAD_H_

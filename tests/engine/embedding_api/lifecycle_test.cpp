@@ -5,7 +5,7 @@
 #include "app_test.h"
 #include "probe_protocol.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 using Lifecycle = AppTest;
@@ -144,4 +144,4 @@ TEST_F(StubbornApp, DoesNotHoldUpDestroyAndCanStillCallTheEngineAfterwards) {
 }
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test

@@ -6,7 +6,7 @@
 #include "app_test.h"
 #include "probe_protocol.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 using AppMessages = AppTest;
@@ -178,4 +178,4 @@ TEST_F(Records, LookupsHandlersAndFontReloadsAreReadByTheApp) {
 }
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test

@@ -1,7 +1,7 @@
 // For tests that run a host with a test app and read what the app reported:
 // lines of "KEY value..." on the host's stdout (see e2e_app.h).
-#ifndef ORVAT_TESTS_E2E_REPORT_H_
-#define ORVAT_TESTS_E2E_REPORT_H_
+#ifndef ORVAT_TESTS_SUPPORT_E2E_REPORT_H_
+#define ORVAT_TESTS_SUPPORT_E2E_REPORT_H_
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 
 #include "process_runner.h"
 
-namespace e2e {
+namespace orvat::test::e2e {
 
 // The folder build/testbeds/<testbed>, without a trailing separator.
 inline std::wstring TestbedFolder(const std::wstring& testbed) {
@@ -49,6 +49,6 @@ inline std::vector<std::string> Fields(const std::string& value) {
   return fields;
 }
 
-}  // namespace e2e
+}  // namespace orvat::test::e2e
 
-#endif  // ORVAT_TESTS_E2E_REPORT_H_
+#endif  // ORVAT_TESTS_SUPPORT_E2E_REPORT_H_

@@ -1,8 +1,8 @@
 // Harness of the engine test host: a program that drives the stand-in engine
 // through its C interface, with its own message loop, and hears from the
 // probe app through exported functions.
-#ifndef ORVAT_TESTS_ENGINE_HOST_TEST_HOST_H_
-#define ORVAT_TESTS_ENGINE_HOST_TEST_HOST_H_
+#ifndef ORVAT_TESTS_ENGINE_EMBEDDING_API_TEST_HOST_H_
+#define ORVAT_TESTS_ENGINE_EMBEDDING_API_TEST_HOST_H_
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 #include "embedding/flutter_desktop_api.h"
 #include "message_pump.h"
 
-namespace enginetest {
+namespace orvat::test {
 
 // Lines the probe app noted, in order, from whichever thread.
 class Notes {
@@ -78,7 +78,7 @@ class WindowCreationLog {
   const std::vector<Creation>& creations() const { return creations_; }
 
  private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) noexcept;
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) noexcept;
   orvat::UniqueHook hook_;
   std::vector<Creation> creations_;
 };
@@ -140,6 +140,6 @@ class ReplyRecorder {
   std::vector<HostReply> replies_;
 };
 
-}  // namespace enginetest
+}  // namespace orvat::test
 
-#endif  // ORVAT_TESTS_ENGINE_HOST_TEST_HOST_H_
+#endif  // ORVAT_TESTS_ENGINE_EMBEDDING_API_TEST_HOST_H_

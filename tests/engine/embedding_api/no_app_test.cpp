@@ -4,7 +4,7 @@
 
 #include "test_host.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 std::vector<FlutterDesktopPluginRegistrarRef> destroyed;
@@ -30,4 +30,4 @@ TEST(NoRunnableApp, RefusesTheControllerMakesNoWindowAndEndsTheEngine) {
 }
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test

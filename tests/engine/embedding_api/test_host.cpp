@@ -5,7 +5,7 @@
 
 #include "probe_protocol.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 std::mutex notes_mutex;
@@ -18,29 +18,29 @@ HWND probe_host_window = nullptr;
 
 constexpr wchar_t kHostWindowClass[] = L"EngineTestHostWindow";
 
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == probe::kAskMessage) return probe::kAskAnswer;
-  return DefWindowProcW(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 WindowCreationLog* active_creation_log = nullptr;
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test
 
 extern "C" __declspec(dllexport) void engine_probe_note(const char* line) {
-  enginetest::Notes::Add(line != nullptr ? line : "");
+  orvat::test::Notes::Add(line != nullptr ? line : "");
 }
 
 extern "C" __declspec(dllexport) HANDLE engine_probe_release_event() {
-  return enginetest::ReleaseEvent();
+  return orvat::test::ReleaseEvent();
 }
 
 extern "C" __declspec(dllexport) HWND engine_probe_host_window() {
-  return enginetest::probe_host_window;
+  return orvat::test::probe_host_window;
 }
 
-namespace enginetest {
+namespace orvat::test {
 
 void Notes::Add(const std::string& line) {
   std::lock_guard<std::mutex> lock(notes_mutex);
@@ -118,9 +118,9 @@ HostWindow::HostWindow() {
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kHostWindowClass;
   RegisterClassExW(&window_class);  // fails harmlessly from the second window on
-  window_.reset(CreateWindowExW(0, kHostWindowClass, L"host",
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640, 480, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr));
+  window_.reset(CreateWindowExW(0, kHostWindowClass, L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                0, 0, 640, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                nullptr));
 }
 
 WindowCreationLog::WindowCreationLog() {
@@ -133,17 +133,17 @@ WindowCreationLog::~WindowCreationLog() {
   active_creation_log = nullptr;
 }
 
-LRESULT CALLBACK WindowCreationLog::Hook(int code, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK WindowCreationLog::Hook(int code, WPARAM wParam, LPARAM lParam) noexcept {
   if (code == HCBT_CREATEWND && active_creation_log != nullptr) {
-    const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lparam);
-    const HWND window = reinterpret_cast<HWND>(wparam);
+    const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
+    const HWND window = reinterpret_cast<HWND>(wParam);
     wchar_t class_name[256] = {};
     GetClassNameW(window, class_name, 256);
     active_creation_log->creations_.push_back(
         Creation{class_name, window, create->lpcs->lpCreateParams, create->lpcs->hwndParent,
                  create->lpcs->cx, create->lpcs->cy});
   }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 namespace {
@@ -249,4 +249,4 @@ void ReplyRecorder::OnReply(const uint8_t* data, size_t size, void* user_data) {
       data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : std::string()});
 }
 
-}  // namespace enginetest
+}  // namespace orvat::test

@@ -1,8 +1,8 @@
 // For test apps that the stand-in engine runs inside the host under test.
 // An app reports what it saw on stdout, one "KEY value..." line per fact, for
 // the test that started the host to read (see e2e_report.h).
-#ifndef ORVAT_TESTS_E2E_APP_H_
-#define ORVAT_TESTS_E2E_APP_H_
+#ifndef ORVAT_TESTS_SUPPORT_E2E_APP_H_
+#define ORVAT_TESTS_SUPPORT_E2E_APP_H_
 
 #include <windows.h>
 
@@ -21,7 +21,7 @@
 #include "orvat_app.h"
 #include "orvat_app_kit.h"
 
-namespace e2e {
+namespace orvat::test::e2e {
 
 // One line on stdout, flushed at once: the host may be killed at any time.
 inline void Report(const char* format, ...) {
@@ -35,7 +35,7 @@ inline void Report(const char* format, ...) {
 
 // The entries of one of the engine's records (each ends with a line feed).
 inline std::vector<std::string> RecordEntries(const OrvatAppHost& host, const char* record) {
-  const std::string text = orvat::app::Query(host, record);
+  const std::string text = orvat::standin::app::Query(host, record);
   std::vector<std::string> entries;
   for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos;
        begin = end + 1) {
@@ -47,7 +47,7 @@ inline std::vector<std::string> RecordEntries(const OrvatAppHost& host, const ch
 // A message's reply travels through the host's message loop, so once it is
 // back the host has finished opening its window and the view is its child.
 inline void WaitUntilTheHostRuns(const OrvatAppHost& host) {
-  orvat::app::Send(host, "test/ready", std::string_view("\0", 1));
+  orvat::standin::app::Send(host, "test/ready", std::string_view("\0", 1));
 }
 
 // The top-level window that holds the view, whoever made it.
@@ -148,6 +148,6 @@ inline int32_t CloseTheHost(const OrvatAppHost& host) {
   return 0;
 }
 
-}  // namespace e2e
+}  // namespace orvat::test::e2e
 
-#endif  // ORVAT_TESTS_E2E_APP_H_
+#endif  // ORVAT_TESTS_SUPPORT_E2E_APP_H_

@@ -6,7 +6,7 @@
 #include "palette.h"
 #include "probe_protocol.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 using ViewWindow = AppTest;
@@ -69,9 +69,9 @@ TEST_F(ViewWindow, PassesLeftButtonAndMovesToTheAppInClientCoordinates) {
 TEST_F(ViewWindow, PaintsTheAppsTextAndThenTellsTheAppSo) {
   HostWindow host;
   ASSERT_NO_FATAL_FAILURE(Start({"paint"}, 300, 200));
-  const COLORREF background =
-      orvat::standin::PaletteForAppsUseLightTheme(orvat::standin::ReadAppsUseLightTheme())
-          .background;
+  const COLORREF background = orvat::standin::engine::PaletteForAppsUseLightTheme(
+                                  orvat::standin::engine::ReadAppsUseLightTheme())
+                                  .background;
 
   SetParent(view_window_, host.get());
   ShowWindow(host.get(), SW_SHOW);
@@ -102,9 +102,9 @@ struct Delegate {
     return false;
   }
   // The same thing through a second function, as a second plugin would have.
-  static bool OfferToo(HWND window, UINT message, WPARAM wparam, LPARAM lparam, void* user_data,
+  static bool OfferToo(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* user_data,
                        LRESULT* result) {
-    return Offer(window, message, wparam, lparam, user_data, result);
+    return Offer(window, message, wParam, lParam, user_data, result);
   }
 };
 
@@ -213,4 +213,4 @@ TEST_F(Registrars, ShareTheEnginesMessengerAndTheViewOnceThereIsOne) {
 }
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test

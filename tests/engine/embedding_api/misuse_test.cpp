@@ -19,7 +19,7 @@
 #include "import_patch.h"
 #include "probe_protocol.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 // Each case makes its handle, lets the engine destroy it, and uses it.
@@ -439,4 +439,4 @@ TEST(StandinMisuseDeathTest, AnEngineMadeOnAnotherThreadRefusesThisOne) {
 }
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test

@@ -10,7 +10,7 @@
 #include "expected_settings.h"
 #include "palette.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 using Environment = AppTest;
@@ -19,12 +19,12 @@ TEST_F(Environment, ViewBackgroundFollowsTheAppTheme) {
   // No value at all reads as the light theme.
   const std::string theme = ExpectedTheme() == "dark" ? "dark" : "light";
   // Tells a run whose theme setting did not take from a view that ignores it.
-  const std::optional<DWORD> setting = orvat::standin::ReadAppsUseLightTheme();
+  const std::optional<DWORD> setting = orvat::standin::engine::ReadAppsUseLightTheme();
   ASSERT_EQ(setting == std::optional<DWORD>(0), theme == "dark")
       << "the run's theme setting is not in place";
   ASSERT_NO_FATAL_FAILURE(Start({"idle"}, 64, 48));
-  const COLORREF expected = theme == "dark" ? orvat::standin::kDarkPalette.background
-                                            : orvat::standin::kLightPalette.background;
+  const COLORREF expected = theme == "dark" ? orvat::standin::engine::kDarkPalette.background
+                                            : orvat::standin::engine::kLightPalette.background;
   const ClientPixels pixels = PrintClient(view_window_);
   ASSERT_EQ(pixels.width, 64);
   EXPECT_EQ(pixels.CountNot(expected), 0u) << "theme " << theme;
@@ -40,4 +40,4 @@ TEST(EngineDpi, IsTheMonitorsDpi) {
 }
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test

@@ -2,10 +2,10 @@
 // the library each of the fourteen outside the executable ships in. Written
 // out here rather than read from the host's table, so the tests hold the
 // table to it.
-#ifndef ORVAT_TESTS_PLUGIN_LIST_H_
-#define ORVAT_TESTS_PLUGIN_LIST_H_
+#ifndef ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_
+#define ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_
 
-namespace e2e {
+namespace orvat::test::e2e {
 
 struct ExpectedPlugin {
   const char* name;
@@ -33,6 +33,6 @@ inline constexpr ExpectedPlugin kExpectedPlugins[] = {
 // The stand-in plugin libraries export their registration count under this name.
 inline constexpr char kRegistrationCountExport[] = "StandinPluginRegistrationCount";
 
-}  // namespace e2e
+}  // namespace orvat::test::e2e
 
-#endif  // ORVAT_TESTS_PLUGIN_LIST_H_
+#endif  // ORVAT_TESTS_PLUGINS_PLUGIN_LIST_H_

@@ -5,7 +5,7 @@
 
 #include "test_host.h"
 
-namespace enginetest {
+namespace orvat::test {
 namespace {
 
 TEST(EngineResources, TheControllerStartsOnlyWithAnIcuDataFileAndAnAssetsFolder) {
@@ -48,4 +48,4 @@ TEST(EngineResources, TheControllerStartsOnlyWithAnIcuDataFileAndAnAssetsFolder)
 }
 
 }  // namespace
-}  // namespace enginetest
+}  // namespace orvat::test

@@ -1,6 +1,6 @@
 // Fixture for tests that run the probe app in the testbed.
-#ifndef ORVAT_TESTS_ENGINE_HOST_APP_TEST_H_
-#define ORVAT_TESTS_ENGINE_HOST_APP_TEST_H_
+#ifndef ORVAT_TESTS_ENGINE_EMBEDDING_API_APP_TEST_H_
+#define ORVAT_TESTS_ENGINE_EMBEDDING_API_APP_TEST_H_
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "test_host.h"
 
-namespace enginetest {
+namespace orvat::test {
 
 class AppTest : public testing::Test {
  protected:
@@ -40,6 +40,6 @@ inline std::string NoteOf(const std::string& what, unsigned long long value) {
   return what + " " + std::to_string(value);
 }
 
-}  // namespace enginetest
+}  // namespace orvat::test
 
-#endif  // ORVAT_TESTS_ENGINE_HOST_APP_TEST_H_
+#endif  // ORVAT_TESTS_ENGINE_EMBEDDING_API_APP_TEST_H_
