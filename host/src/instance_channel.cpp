@@ -1,5 +1,6 @@
 #include "host/instance_channel.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,31 @@ void BringToFront(HWND window) {
   if (!IsWindowVisible(window)) return;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
+}
+
+struct ViewUnmapper {
+  void operator()(void* view) const { UnmapViewOfFile(view); }
+};
+
+// The message the sender left in its section, copied out before it is read,
+// so the sender cannot change it under the decoder. Empty when there is no
+// such section or its length does not fit the section or the limit.
+std::optional<std::vector<uint8_t>> ReadHandoverSection(DWORD sender) {
+  const UniqueHandle section(
+      OpenFileMappingW(FILE_MAP_READ, FALSE, HandoverMessageName(sender).c_str()));
+  if (section == nullptr) return std::nullopt;
+  const std::unique_ptr<void, ViewUnmapper> view(MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 0));
+  if (view == nullptr) return std::nullopt;
+  MEMORY_BASIC_INFORMATION region = {};
+  if (VirtualQuery(view.get(), &region, sizeof(region)) == 0) return std::nullopt;
+  const auto* bytes = static_cast<const uint8_t*>(view.get());
+  HandoverLength length = 0;
+  if (region.RegionSize < sizeof(length)) return std::nullopt;
+  std::memcpy(&length, bytes, sizeof(length));
+  if (length > kHandoverMessageLimit || length > region.RegionSize - sizeof(length)) {
+    return std::nullopt;
+  }
+  return std::vector<uint8_t>(bytes + sizeof(length), bytes + sizeof(length) + length);
 }
 
 // True when this window, not the sender that may have stopped waiting, is
@@ -63,10 +89,16 @@ InstanceChannel::~InstanceChannel() {
 }
 
 LRESULT InstanceChannel::TakeHandover(const COPYDATASTRUCT* data) {
-  if (!listening_ || data == nullptr || data->dwData != kHandoverCopyDataTag) return 0;
-  std::optional<Handover> handover =
-      DecodeHandover(static_cast<const uint8_t*>(data->lpData), data->cbData);
-  if (!handover || !ClaimHandover(handover->sender_process_id)) return 0;
+  if (!listening_ || data == nullptr || data->dwData != kHandoverCopyDataTag ||
+      data->cbData != sizeof(DWORD) || data->lpData == nullptr) {
+    return 0;
+  }
+  DWORD sender = 0;
+  std::memcpy(&sender, data->lpData, sizeof(sender));
+  const std::optional<std::vector<uint8_t>> message = ReadHandoverSection(sender);
+  if (!message) return 0;
+  std::optional<Handover> handover = DecodeHandover(message->data(), message->size());
+  if (!handover || handover->sender_process_id != sender || !ClaimHandover(sender)) return 0;
   flutter::EncodableList list(handover->arguments.begin(), handover->arguments.end());
   channel_.InvokeMethod(kStartedMethod, std::make_unique<flutter::EncodableValue>(std::move(list)));
   BringToFront(window_);

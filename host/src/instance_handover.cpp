@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -84,20 +85,38 @@ std::vector<Candidate> ListeningWindows() {
 // Waits at most `timeout_ms` for the window's answer. This thread has no
 // window yet, but it still answers what others send it while it waits
 // (no SMTO_BLOCK); a hung window or one whose thread ends gives up at once.
-bool SendHandover(const Candidate& candidate, const std::vector<uint8_t>& message,
-                  UINT timeout_ms) {
+bool SendHandover(const Candidate& candidate, UINT timeout_ms) {
   // The running window may only come to the front if this start, which the
   // user just made and which holds the foreground right, lets it.
   AllowSetForegroundWindow(candidate.process_id);
+  DWORD sender = GetCurrentProcessId();
   COPYDATASTRUCT data = {};
   data.dwData = kHandoverCopyDataTag;
-  data.cbData = static_cast<DWORD>(message.size());
-  data.lpData = const_cast<uint8_t*>(message.data());
+  data.cbData = sizeof(sender);
+  data.lpData = &sender;
   DWORD_PTR answer = 0;
   const LRESULT sent = SendMessageTimeoutW(
       candidate.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
       SMTO_NORMAL | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, timeout_ms, &answer);
   return sent != 0 && static_cast<LRESULT>(answer) == kHandoverAccepted;
+}
+
+// The section the window reads the message from, alive as long as the
+// handle; null when it cannot be made, or someone made the name first.
+UniqueHandle LeaveMessage(const std::vector<uint8_t>& message) {
+  const HandoverLength length = message.size();
+  const uint64_t size = sizeof(length) + length;
+  UniqueHandle section(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                          static_cast<DWORD>(size >> 32),
+                                          static_cast<DWORD>(size),
+                                          HandoverMessageName(GetCurrentProcessId()).c_str()));
+  if (section == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return UniqueHandle();
+  void* view = MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, 0);
+  if (view == nullptr) return UniqueHandle();
+  std::memcpy(view, &length, sizeof(length));
+  std::memcpy(static_cast<uint8_t*>(view) + sizeof(length), message.data(), message.size());
+  UnmapViewOfFile(view);
+  return section;
 }
 
 }  // namespace
@@ -114,6 +133,8 @@ bool HandOverToRunningInstance(const std::vector<std::string>& arguments) {
   const std::optional<std::vector<uint8_t>> message =
       EncodeHandover({GetCurrentProcessId(), arguments});
   if (!message) return false;
+  const UniqueHandle section = LeaveMessage(*message);
+  if (section == nullptr) return false;
   // A name someone else made first could be taken by anyone: no handover.
   const UniqueHandle claim(
       CreateSemaphoreW(nullptr, 1, 1, HandoverClaimName(GetCurrentProcessId()).c_str()));
@@ -125,7 +146,7 @@ bool HandOverToRunningInstance(const std::vector<std::string>& arguments) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
-    if (SendHandover(candidate, *message, static_cast<UINT>(left))) return true;
+    if (SendHandover(candidate, static_cast<UINT>(left))) return true;
     // No answer, or a refusal: a window still holding the message may take
     // it later. Taking the claim first stops it; finding it taken means a
     // window took the list after this start stopped waiting.

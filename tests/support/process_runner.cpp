@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "base/owned_handles.h"
+#include "process_launch.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ std::string ReadAll(HANDLE pipe) {
     text.append(buffer, read);
   }
   return text;
-}
-
-std::string WithoutCarriageReturns(std::string text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    if (c != '\r') clean.push_back(c);
-  }
-  return clean;
 }
 
 std::vector<wchar_t> EnvironmentBlock(const std::vector<std::wstring>& extra) {
@@ -45,47 +37,24 @@ std::vector<wchar_t> EnvironmentBlock(const std::vector<std::wstring>& extra) {
 ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
                           DWORD timeout_ms, const std::vector<std::wstring>& extra_environment) {
   ProcessOutcome outcome;
-  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-  HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, &inheritable, 0) ||
-      !CreatePipe(&err_read, &err_write, &inheritable, 0)) {
-    return outcome;
-  }
-  orvat::UniqueHandle out_reader(out_read), out_writer(out_write), err_reader(err_read),
-      err_writer(err_write);
-  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
-
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = out_write;
-  startup.hStdError = err_write;
-
-  std::wstring command_line = L"\"" + program + L"\"";
-  if (!command_line_tail.empty()) command_line += L" " + command_line_tail;
-  const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
-  std::vector<wchar_t> environment = EnvironmentBlock(extra_environment);
-
+  OutputPipes pipes = MakeOutputPipes();
+  if (!pipes.ok) return outcome;
   PROCESS_INFORMATION process = {};
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+  if (!LaunchProcess(program, command_line_tail, extra_environment, pipes, process)) {
     return outcome;
   }
   outcome.started = true;
   orvat::UniqueHandle process_handle(process.hProcess), thread_handle(process.hThread);
   // Our copies of the write ends go, so the reads end with the child.
-  out_writer.reset();
-  err_writer.reset();
+  pipes.out_write.reset();
+  pipes.err_write.reset();
 
   std::string out, err;
-  std::thread out_thread([&] { out = ReadAll(out_read); });
-  std::thread err_thread([&] { err = ReadAll(err_read); });
+  std::thread out_thread([&] { out = ReadAll(pipes.out_read.get()); });
+  std::thread err_thread([&] { err = ReadAll(pipes.err_read.get()); });
   if (WaitForSingleObject(process.hProcess, timeout_ms) == WAIT_TIMEOUT) {
     outcome.timed_out = true;
     TerminateProcess(process.hProcess, 99);
@@ -111,4 +80,48 @@ std::vector<std::string> SplitLines(const std::string& text) {
     begin = end + 1;
   }
   return lines;
+}
+
+OutputPipes MakeOutputPipes() {
+  OutputPipes pipes;
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, &inheritable, 0)) return pipes;
+  pipes.out_read.reset(out_read);
+  pipes.out_write.reset(out_write);
+  if (!CreatePipe(&err_read, &err_write, &inheritable, 0)) return pipes;
+  pipes.err_read.reset(err_read);
+  pipes.err_write.reset(err_write);
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  pipes.ok = true;
+  return pipes;
+}
+
+bool LaunchProcess(const std::wstring& program, const std::wstring& command_line_tail,
+                   const std::vector<std::wstring>& extra_environment, const OutputPipes& pipes,
+                   PROCESS_INFORMATION& process) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = pipes.out_write.get();
+  startup.hStdError = pipes.err_write.get();
+
+  std::wstring command_line = L"\"" + program + L"\"";
+  if (!command_line_tail.empty()) command_line += L" " + command_line_tail;
+  const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
+  std::vector<wchar_t> environment = EnvironmentBlock(extra_environment);
+  return CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process) != FALSE;
+}
+
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r') clean.push_back(c);
+  }
+  return clean;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace orvat {
@@ -13,9 +14,19 @@ namespace orvat {
 // the window takes them.
 inline constexpr wchar_t kListeningProperty[] = L"OrvatInstanceListening";
 
-// WM_COPYDATA's dwData for a handover ("ORVATHND"); the bytes are a
-// handover message (host/handover_message.h).
+// WM_COPYDATA's dwData for a handover ("ORVATHND"). Its bytes are the
+// sender's process id (a DWORD) and nothing else: the handover message
+// (host/handover_message.h) waits in a section of the sender's, named by
+// HandoverMessageName, as a 64-bit length and then the message. A window
+// message could not carry a share of 100,000 files under Wine, whose server
+// drops a message that large; a section carries any size.
 inline constexpr ULONG_PTR kHandoverCopyDataTag = 0x4F52564154484E44ull;
+inline constexpr wchar_t kHandoverMessagePrefix[] = L"Local\\OrvatHandoverMessage-";
+using HandoverLength = uint64_t;
+
+inline std::wstring HandoverMessageName(DWORD sender_process_id) {
+  return kHandoverMessagePrefix + std::to_wstring(sender_process_id);
+}
 
 // What the window answers once the app has the list. Any other answer,
 // including the default procedure's FALSE, means it was not taken.
