@@ -198,19 +198,45 @@ TEST(Handover, APlainLaterStartIsHandedOverAndTwoAtOnceBothArrive) {
   EXPECT_EQ(lists, (std::vector<std::string>{HexList({"one"}), HexList({"two"})}));
 }
 
-// With nobody listening, two starts at once each open their own window:
-// neither hands over to the other, nor to nobody. Their apps then listen,
-// and each took nothing.
-TEST(Handover, TwoStartsAtOnceWithNobodyListeningBothStartOnTheirOwn) {
-  RunningProcess one(Install(), L"one --listen");
-  RunningProcess two(Install(), L"two --listen");
-  ASSERT_TRUE(one.WaitForOutput(kListening, kStepTimeoutMs));
-  ASSERT_TRUE(two.WaitForOutput(kListening, kStepTimeoutMs));
-  const ProcessOutcome one_end = CloseAndFinish(one);
-  const ProcessOutcome two_end = CloseAndFinish(two);
-  EXPECT_EQ(OwnArguments(one_end.out), (std::vector<std::string>{"one", "--listen"}));
-  EXPECT_EQ(OwnArguments(two_end.out), (std::vector<std::string>{"two", "--listen"}));
-  EXPECT_EQ(Handovers(one_end.out) + Handovers(two_end.out), 0u);
+// With nobody listening, two starts at once never hand over to each other,
+// nor to nobody: each either opens its own window (and its app then
+// listens) or, when the other's app already listens, hands its arguments to
+// that one. Which happens depends on who is first; every round must account
+// for both lists.
+TEST(Handover, TwoStartsAtOnceWithNobodyListeningNeverHandOverToEachOtherOrToNobody) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunningProcess one(Install(), L"one --listen");
+    RunningProcess two(Install(), L"two --listen");
+    // A start that hands over ends without listening; the others are closed
+    // once they listen, so both are over before their lists are compared.
+    const bool one_runs = one.WaitForOutput(kListening, kStepTimeoutMs);
+    const bool two_runs = two.WaitForOutput(kListening, kStepTimeoutMs);
+    ASSERT_TRUE(one_runs || two_runs) << "both handed over, to nobody or to each other";
+    const ProcessOutcome one_end = one_runs ? CloseAndFinish(one) : one.Finish(kStepTimeoutMs);
+    const ProcessOutcome two_end = two_runs ? CloseAndFinish(two) : two.Finish(kStepTimeoutMs);
+    EXPECT_EQ(one_end.exit_code, 0u);
+    EXPECT_EQ(two_end.exit_code, 0u);
+    const struct {
+      const ProcessOutcome& start;
+      bool runs;
+      const ProcessOutcome& other;
+      std::vector<std::string> arguments;
+    } starts[] = {{one_end, one_runs, two_end, {"one", "--listen"}},
+                  {two_end, two_runs, one_end, {"two", "--listen"}}};
+    for (const auto& start : starts) {
+      if (start.runs) {
+        EXPECT_EQ(OwnArguments(start.start.out), start.arguments);
+      } else {
+        EXPECT_EQ(start.start.out.find(kOwnArguments), std::string::npos);
+        ASSERT_EQ(Handovers(start.other.out), 1u) << start.other.out;
+        EXPECT_EQ(HandedOver(start.other.out), start.arguments);
+      }
+    }
+    if (one_runs && two_runs) {
+      EXPECT_EQ(Handovers(one_end.out) + Handovers(two_end.out), 0u);
+    }
+  }
 }
 
 // A later start that finds no window to take it starts as it always did:
