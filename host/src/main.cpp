@@ -10,6 +10,7 @@
 #include "base/owned_handles.h"
 #include "embedding/project_paths.h"
 #include "host/flutter_window.h"
+#include "host/instance_handover.h"
 #include "host/message_loop.h"
 #include "host/startup.h"
 #include "share/share_step.h"
@@ -35,6 +36,11 @@ int RunApp() {
   flutter::ProjectPaths project(kBaseDirectory);
   std::vector<std::string> arguments = CommandLineArgumentsUtf8();
   AppendSharedPayload(StartupShareQueries(), arguments);
+  // After the share is read, so a running window gets it whole; before the
+  // window and the engine, so a start handed over costs neither.
+  if (HandOverToRunningInstance(arguments)) {
+    return EXIT_SUCCESS;
+  }
   project.ReplaceEntryArguments(std::move(arguments));
 
   FlutterWindow window(project);

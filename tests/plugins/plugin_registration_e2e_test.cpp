@@ -37,6 +37,8 @@ TEST(PluginRegistration, FifteenLookUpsInTableOrderWithTheWindowChannelFirst) {
     expected_lookups.push_back(plugin.name);
     if (plugin.library != nullptr) expected_handlers.push_back(StandinChannel(plugin.name));
   }
+  // The host's own channel for later starts, once every plugin is in.
+  expected_handlers.push_back("orvat/instance");
   EXPECT_EQ(e2e::Reported(outcome.out, "LOOKUP"), expected_lookups) << outcome.out;
   EXPECT_EQ(e2e::Reported(outcome.out, "HANDLER"), expected_handlers) << outcome.out;
 

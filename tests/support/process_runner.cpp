@@ -6,17 +6,7 @@ namespace orvat::test {
 
 namespace {
 
-std::string ReadAll(HANDLE pipe) {
-  std::string text;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(pipe, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
-    text.append(buffer, read);
-  }
-  return text;
-}
-
-std::string WithoutCarriageReturns(std::string text) {
+std::string WithoutCarriageReturns(const std::string& text) {
   std::string clean;
   clean.reserve(text.size());
   for (char c : text) {
@@ -89,48 +79,96 @@ ChildProcess StartProcess(const std::wstring& program, const std::wstring& comma
                 GetStdHandle(STD_ERROR_HANDLE), nullptr);
 }
 
-ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
-                          DWORD timeout_ms, const std::vector<std::wstring>& extra_environment) {
-  ProcessOutcome outcome;
+RunningProcess::RunningProcess(const std::wstring& program, const std::wstring& command_line_tail,
+                               const std::vector<std::wstring>& extra_environment) {
   SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
   HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, &inheritable, 0) ||
-      !CreatePipe(&err_read, &err_write, &inheritable, 0)) {
-    return outcome;
-  }
-  orvat::UniqueHandle out_reader(out_read), out_writer(out_write), err_reader(err_read),
-      err_writer(err_write);
+  if (!CreatePipe(&out_read, &out_write, &inheritable, 0)) return;
+  orvat::UniqueHandle out_reader(out_read), out_writer(out_write);
+  if (!CreatePipe(&err_read, &err_write, &inheritable, 0)) return;
+  orvat::UniqueHandle err_reader(err_read), err_writer(err_write);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
   std::vector<wchar_t> environment = EnvironmentBlock(extra_environment);
 
-  outcome.started_at = Ticks();
-  const ChildProcess child =
-      Launch(program, command_line_tail, out_write, err_write, environment.data());
-  if (!child) return outcome;
-  outcome.started = true;
+  started_at_ = Ticks();
+  child_ = Launch(program, command_line_tail, out_write, err_write, environment.data());
+  if (!child_) return;
   // Our copies of the write ends go, so the reads end with the child.
   out_writer.reset();
   err_writer.reset();
+  out_thread_ = std::thread(&RunningProcess::Collect, this, std::move(out_reader), &out_);
+  err_thread_ = std::thread(&RunningProcess::Collect, this, std::move(err_reader), &err_);
+}
 
-  std::string out, err;
-  std::thread out_thread([&] { out = ReadAll(out_read); });
-  std::thread err_thread([&] { err = ReadAll(err_read); });
-  if (!child.Ended(timeout_ms)) {
+RunningProcess::~RunningProcess() {
+  if (child_ && !child_.Ended()) {
+    TerminateProcess(child_.handle(), 99);
+    child_.Ended(INFINITE);
+  }
+  JoinReaders();
+}
+
+void RunningProcess::Collect(orvat::UniqueHandle pipe, std::string* text) {
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(pipe.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    text->append(buffer, read);
+  }
+}
+
+void RunningProcess::JoinReaders() {
+  if (out_thread_.joinable()) out_thread_.join();
+  if (err_thread_.joinable()) err_thread_.join();
+}
+
+std::string RunningProcess::OutSoFar() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return WithoutCarriageReturns(out_);
+}
+
+bool RunningProcess::WaitForOutput(const std::string& text, DWORD timeout_ms) {
+  constexpr DWORD kPollMs = 10;
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  while (OutSoFar().find(text) == std::string::npos) {
+    if (!child_ || child_.Ended()) {
+      // What it wrote last may still be in the pipe.
+      JoinReaders();
+      return OutSoFar().find(text) != std::string::npos;
+    }
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(kPollMs);
+  }
+  return true;
+}
+
+ProcessOutcome RunningProcess::Finish(DWORD timeout_ms) {
+  ProcessOutcome outcome;
+  if (!child_) return outcome;
+  outcome.started = true;
+  outcome.started_at = started_at_;
+  if (!child_.Ended(timeout_ms)) {
     outcome.timed_out = true;
-    TerminateProcess(child.handle(), 99);
-    child.Ended(INFINITE);
+    TerminateProcess(child_.handle(), 99);
+    child_.Ended(INFINITE);
   }
   outcome.ended_at = Ticks();
-  out_thread.join();
-  err_thread.join();
-  outcome.exit_code = child.ExitCode();
+  JoinReaders();
+  outcome.exit_code = child_.ExitCode();
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   outcome.seconds = static_cast<double>(outcome.ended_at - outcome.started_at) / frequency.QuadPart;
-  outcome.out = WithoutCarriageReturns(out);
-  outcome.err = WithoutCarriageReturns(err);
+  const std::lock_guard<std::mutex> hold(lock_);
+  outcome.out = WithoutCarriageReturns(out_);
+  outcome.err = WithoutCarriageReturns(err_);
   return outcome;
+}
+
+ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
+                          DWORD timeout_ms, const std::vector<std::wstring>& extra_environment) {
+  RunningProcess running(program, command_line_tail, extra_environment);
+  return running.Finish(timeout_ms);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

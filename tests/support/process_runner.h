@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,10 +55,43 @@ struct ProcessOutcome {
   int64_t ended_at = 0;    // performance counter, once it had ended
 };
 
-// Runs `program` as StartProcess does, with its stdout and stderr collected,
-// and waits up to `timeout_ms`; a program still running then is killed.
+// A program started as StartProcess does, with its stdout and stderr
+// collected as they come, so that a test can wait for a line while it runs.
 // Environment variables in `extra_environment` ("NAME=value") are added to
-// the inherited ones.
+// the inherited ones. One still running when this object goes is killed.
+class RunningProcess {
+ public:
+  RunningProcess(const std::wstring& program, const std::wstring& command_line_tail,
+                 const std::vector<std::wstring>& extra_environment = {});
+  ~RunningProcess();
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+
+  bool started() const { return static_cast<bool>(child_); }
+  DWORD id() const { return child_.id(); }
+  HANDLE process() const { return child_.handle(); }
+
+  // Waits up to `timeout_ms` for its stdout, without '\r', to hold `text`;
+  // false when it ended or the time ran out first.
+  bool WaitForOutput(const std::string& text, DWORD timeout_ms);
+  // Waits up to `timeout_ms` for its end (a program still running then is
+  // killed) and gives all it wrote.
+  ProcessOutcome Finish(DWORD timeout_ms);
+
+ private:
+  void Collect(orvat::UniqueHandle pipe, std::string* text);
+  void JoinReaders();
+  std::string OutSoFar();
+
+  ChildProcess child_;
+  int64_t started_at_ = 0;
+  std::mutex lock_;  // guards the two texts
+  std::string out_, err_;
+  std::thread out_thread_, err_thread_;
+};
+
+// Runs `program` as RunningProcess does and waits up to `timeout_ms` for its
+// end; a program still running then is killed.
 ProcessOutcome RunProcess(const std::wstring& program, const std::wstring& command_line_tail,
                           DWORD timeout_ms = 30000,
                           const std::vector<std::wstring>& extra_environment = {});

@@ -26,6 +26,10 @@ class MethodChannel {
   // and answered not implemented.
   void SetMethodCallHandler(MethodCallHandler handler) const;
 
+  // Calls `method` on the app; null arguments send a null value. Nobody
+  // hears the answer, and nothing is sent once the engine is gone.
+  void InvokeMethod(const std::string& method, std::unique_ptr<EncodableValue> arguments) const;
+
   const std::string& name() const { return name_; }
 
  private:

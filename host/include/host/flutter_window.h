@@ -10,6 +10,7 @@
 
 #include "embedding/flutter_view_controller.h"
 #include "embedding/project_paths.h"
+#include "host/instance_channel.h"
 #include "host/win32_window.h"
 
 namespace orvat {
@@ -29,6 +30,8 @@ class FlutterWindow : public Win32Window {
  private:
   flutter::ProjectPaths project_;
   std::unique_ptr<flutter::FlutterViewController> view_controller_;
+  // Lives only while the engine does.
+  std::unique_ptr<InstanceChannel> instance_channel_;
 };
 
 }  // namespace orvat

@@ -48,6 +48,20 @@ extern "C" {
  * (a null entry reads `null`). */
 #define ORVAT_QUERY_ENGINE_PROPERTIES "engine-properties"
 
+/* Later starts of Orvat, on a channel of the host in the standard method
+ * encoding. Until the app calls "listen" (no arguments; answered success),
+ * every start of orvat.exe, a share included, opens a window of its own.
+ * Once it has, a later start of the same install in the same session first
+ * reads its share as usual, then hands its whole entry argument list to this
+ * window and exits instead: the host calls "started" on the app with that
+ * list (a list of strings, exactly the arguments that start's app would have
+ * been given, "--share" and the payload included) and brings the window to
+ * the front. The app answers "started" as it likes; the host does not wait
+ * for it. Call "listen" only once ready to take a "started" at any moment. */
+#define ORVAT_INSTANCE_CHANNEL "orvat/instance"
+#define ORVAT_INSTANCE_LISTEN "listen"
+#define ORVAT_INSTANCE_STARTED "started"
+
 typedef enum {
   ORVAT_EVENT_NONE = 0,     /* wait_event timed out */
   ORVAT_EVENT_SHUTDOWN = 1, /* the engine is going away: return from the entry */

@@ -1,0 +1,41 @@
+// The app's side of later starts: "orvat/instance". The app calls "listen"
+// once it is ready to take them; from then on the main window is marked as
+// taking them, and each one reaches the app as "started" with the later
+// start's entry arguments (a list of strings).
+#ifndef ORVAT_HOST_INSTANCE_CHANNEL_H_
+#define ORVAT_HOST_INSTANCE_CHANNEL_H_
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "embedding/binary_messenger.h"
+#include "embedding/method_channel.h"
+
+namespace orvat {
+
+class InstanceChannel {
+ public:
+  // Neither is owned; the messenger must outlive this object, which removes
+  // the window's mark when it goes.
+  InstanceChannel(flutter::BinaryMessenger* messenger, HWND window);
+  ~InstanceChannel();
+  InstanceChannel(const InstanceChannel&) = delete;
+  InstanceChannel& operator=(const InstanceChannel&) = delete;
+
+  // A handover that another process sent the window (WM_COPYDATA): taken,
+  // passed to the app and the window brought to the front, it is answered
+  // kHandoverAccepted; anything else is answered 0 and the app hears nothing
+  // of it.
+  LRESULT TakeHandover(const COPYDATASTRUCT* data);
+
+ private:
+  flutter::MethodChannel channel_;
+  HWND window_;
+  bool listening_ = false;
+};
+
+}  // namespace orvat
+
+#endif  // ORVAT_HOST_INSTANCE_CHANNEL_H_

@@ -1,0 +1,114 @@
+#include "host/handover_message.h"
+
+#include <cstring>
+
+namespace orvat {
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'O', 'R', 'V', 'H'};
+constexpr uint32_t kVersion = 1;
+constexpr size_t kWordSize = 4;
+constexpr size_t kHeaderSize = sizeof(kMagic) + 3 * kWordSize;
+
+// Well-formed UTF-8 as the Unicode standard defines it (no overlong forms,
+// no surrogates, nothing past U+10FFFF), and no NUL.
+bool IsArgumentText(const uint8_t* text, size_t size) {
+  size_t i = 0;
+  while (i < size) {
+    const uint8_t lead = text[i];
+    if (lead == 0) return false;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t continuation;
+    uint8_t low = 0x80, high = 0xBF;  // range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      continuation = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      continuation = 2;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      continuation = 3;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (size - i - 1 < continuation) return false;
+    for (size_t k = 1; k <= continuation; ++k) {
+      const uint8_t byte = text[i + k];
+      const uint8_t min = k == 1 ? low : 0x80, max = k == 1 ? high : 0xBF;
+      if (byte < min || byte > max) return false;
+    }
+    i += continuation + 1;
+  }
+  return true;
+}
+
+void PutWord(std::vector<uint8_t>& out, uint32_t value) {
+  for (size_t i = 0; i < kWordSize; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint32_t WordAt(const uint8_t* data) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < kWordSize; ++i) value |= static_cast<uint32_t>(data[i]) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> EncodeHandover(const Handover& handover) {
+  const std::vector<std::string>& arguments = handover.arguments;
+  size_t size = kHeaderSize;
+  for (const std::string& argument : arguments) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(argument.data());
+    if (!IsArgumentText(bytes, argument.size())) return std::nullopt;
+    if (argument.size() > kHandoverMessageLimit - size ||
+        kHandoverMessageLimit - size - argument.size() < kWordSize) {
+      return std::nullopt;
+    }
+    size += kWordSize + argument.size();
+  }
+  std::vector<uint8_t> message;
+  message.reserve(size);
+  message.insert(message.end(), std::begin(kMagic), std::end(kMagic));
+  PutWord(message, kVersion);
+  PutWord(message, handover.sender_process_id);
+  PutWord(message, static_cast<uint32_t>(arguments.size()));
+  for (const std::string& argument : arguments) {
+    PutWord(message, static_cast<uint32_t>(argument.size()));
+    message.insert(message.end(), argument.begin(), argument.end());
+  }
+  return message;
+}
+
+std::optional<Handover> DecodeHandover(const uint8_t* data, size_t size) {
+  if (data == nullptr || size < kHeaderSize || size > kHandoverMessageLimit) return std::nullopt;
+  if (std::memcmp(data, kMagic, sizeof(kMagic)) != 0) return std::nullopt;
+  if (WordAt(data + sizeof(kMagic)) != kVersion) return std::nullopt;
+  Handover handover;
+  handover.sender_process_id = WordAt(data + sizeof(kMagic) + kWordSize);
+  const uint32_t count = WordAt(data + sizeof(kMagic) + 2 * kWordSize);
+  size_t offset = kHeaderSize;
+  // Every argument takes at least its length word: a count the bytes cannot
+  // hold is refused before anything is reserved for it.
+  if (count > (size - offset) / kWordSize) return std::nullopt;
+  std::vector<std::string>& arguments = handover.arguments;
+  arguments.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (size - offset < kWordSize) return std::nullopt;
+    const uint32_t length = WordAt(data + offset);
+    offset += kWordSize;
+    if (length > size - offset) return std::nullopt;
+    if (!IsArgumentText(data + offset, length)) return std::nullopt;
+    arguments.emplace_back(reinterpret_cast<const char*>(data + offset), length);
+    offset += length;
+  }
+  if (offset != size) return std::nullopt;
+  return handover;
+}
+
+}  // namespace orvat

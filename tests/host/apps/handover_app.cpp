@@ -1,0 +1,95 @@
+// Test app for later starts. Its own entry arguments decide what it does:
+//   --listen   asks the host for later starts ("listen" on the instance
+//              channel) and prints LISTEN <reply>;
+// and it prints, each line flushed at once:
+//   ARGC <n>, then ARG <i> <argument in hex>: its own entry arguments;
+//   STARTED <n>, then STARTED-ARG <i> <argument in hex>: each later start
+//   the host passed it, as the list the "started" call carried;
+//   FOREIGN <channel> <method>: any other call the host made;
+//   SHUTDOWN when the engine goes.
+// It never closes the window itself.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <embedding/standard_method_codec.h>
+
+#include "hex.h"
+#include "orvat_app.h"
+#include "orvat_app_kit.h"
+
+namespace orvat::test {
+
+namespace {
+
+const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
+
+void PrintLine(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+const char* DescribeReply(const standin::app::SendResult& sent) {
+  if (sent.status != ORVAT_SEND_REPLIED) return "cancelled";
+  if (sent.reply.empty()) return "not-implemented";
+  const auto envelope = Codec().DecodeEnvelope(
+      reinterpret_cast<const uint8_t*>(sent.reply.data()), sent.reply.size());
+  if (!envelope) return "unreadable";
+  return envelope->success ? "success" : "error";
+}
+
+void Listen(const OrvatAppHost& host) {
+  const flutter::MethodCall call(ORVAT_INSTANCE_LISTEN, nullptr);
+  const std::vector<uint8_t> bytes = Codec().EncodeMethodCall(call);
+  const standin::app::SendResult sent = standin::app::Send(
+      host, ORVAT_INSTANCE_CHANNEL, std::string(bytes.begin(), bytes.end()));
+  PrintLine(std::string("LISTEN ") + DescribeReply(sent));
+}
+
+// Prints a "started" call's list; anything else as FOREIGN.
+void PrintCall(const OrvatAppEvent& event) {
+  const std::unique_ptr<flutter::MethodCall> call = Codec().DecodeMethodCall(event.data, event.size);
+  const std::string method = call ? call->method_name() : "(undecodable)";
+  const auto* list = call && call->arguments()
+                         ? std::get_if<flutter::EncodableList>(&call->arguments()->variant())
+                         : nullptr;
+  if (std::string(event.channel) != ORVAT_INSTANCE_CHANNEL || method != ORVAT_INSTANCE_STARTED ||
+      list == nullptr) {
+    PrintLine(std::string("FOREIGN ") + event.channel + " " + method);
+    return;
+  }
+  std::string lines = "STARTED " + std::to_string(list->size());
+  for (size_t i = 0; i < list->size(); ++i) {
+    const auto* text = std::get_if<std::string>(&(*list)[i].variant());
+    lines += "\nSTARTED-ARG " + std::to_string(i) + " " + (text ? HexOf(*text) : "not-a-string");
+  }
+  PrintLine(lines);
+}
+
+}  // namespace
+
+}  // namespace orvat::test
+
+extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
+  using namespace orvat::test;
+  const std::vector<std::string> arguments = orvat::standin::app::Arguments(*host);
+  std::string lines = "ARGC " + std::to_string(arguments.size());
+  bool listen = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    lines += "\nARG " + std::to_string(i) + " " + HexOf(arguments[i]);
+    if (arguments[i] == "--listen") listen = true;
+  }
+  PrintLine(lines);
+  if (listen) Listen(*host);
+
+  OrvatAppEvent event;
+  while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
+    if (event.kind != ORVAT_EVENT_MESSAGE) continue;
+    PrintCall(event);
+    const std::vector<uint8_t> success = Codec().EncodeSuccessEnvelope();
+    host->reply(host->context, event.reply_id, success.data(), success.size());
+  }
+  PrintLine("SHUTDOWN");
+  return 0;
+}

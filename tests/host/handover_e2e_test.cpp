@@ -1,0 +1,469 @@
+// Later starts of orvat.exe while one is open, end to end: a start whose app
+// has asked for them hands its entry arguments (a share included) to the
+// open window and exits 0; in every other case it starts as it always did.
+// The app of every start is the handover app, which prints its own entry
+// arguments and each list it is handed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/window_names.h"
+#include "executable_folder.h"
+#include "hex.h"
+#include "host/handover_message.h"
+#include "host/handover_protocol.h"
+#include "process_runner.h"
+#include "testbed_copy.h"
+
+namespace orvat::test {
+
+namespace {
+
+// Generous: the share of 100,000 files is read, encoded and printed in hex
+// twice, on a busy machine.
+constexpr DWORD kStepTimeoutMs = 120000;
+constexpr char kListening[] = "LISTEN success\n";
+constexpr char kOwnArguments[] = "ARGC ";
+
+std::wstring TestbedsFolder() { return ExecutableFolder() + L"..\\testbeds\\"; }
+std::wstring Install() { return TestbedsFolder() + L"host_handover\\orvat.exe"; }
+
+std::vector<std::string> ListAfter(const std::string& out, const std::string& count_key,
+                                   const std::string& item_key, size_t which = 0) {
+  std::vector<std::string> list;
+  size_t seen = 0;
+  bool inside = false;
+  for (const std::string& line : SplitLines(out)) {
+    if (line.rfind(count_key + " ", 0) == 0) {
+      inside = seen++ == which;
+      continue;
+    }
+    if (inside && line.rfind(item_key + " ", 0) == 0) {
+      list.push_back(BytesOfHex(line.substr(line.find(' ', item_key.size() + 1) + 1)));
+    } else {
+      inside = false;
+    }
+  }
+  return list;
+}
+
+// The app's own entry arguments, and the lists later starts handed it.
+std::vector<std::string> OwnArguments(const std::string& out) {
+  return ListAfter(out, "ARGC", "ARG");
+}
+size_t Handovers(const std::string& out) {
+  size_t count = 0;
+  for (const std::string& line : SplitLines(out)) count += line.rfind("STARTED ", 0) == 0;
+  return count;
+}
+std::vector<std::string> HandedOver(const std::string& out, size_t which = 0) {
+  return ListAfter(out, "STARTED", "STARTED-ARG", which);
+}
+
+std::string HexList(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& item : list) text += HexOf(item.substr(0, 200)) + "/" +
+                                               std::to_string(item.size()) + " ";
+  return text;
+}
+
+struct WindowSearch {
+  DWORD process_id;
+  HWND found;
+};
+
+// The process's main window (the host's class, in any state), or null.
+HWND MainWindowOfProcess(DWORD process_id) {
+  WindowSearch search{process_id, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& search = *reinterpret_cast<WindowSearch*>(context);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (owner != search.process_id || wcscmp(name, kMainWindowClassName) != 0) return TRUE;
+        search.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The thread that answers the process's main window, opened to be suspended.
+UniqueHandle WindowThreadOf(DWORD process_id) {
+  const HWND window = MainWindowOfProcess(process_id);
+  if (window == nullptr) return UniqueHandle();
+  return UniqueHandle(
+      OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr)));
+}
+
+// Closes a start's window once its app runs, and gives what it printed.
+ProcessOutcome CloseAndFinish(RunningProcess& start) {
+  if (!start.WaitForOutput(kOwnArguments, kStepTimeoutMs)) return start.Finish(0);
+  HWND window = nullptr;
+  for (int i = 0; i < 1000 && window == nullptr; ++i, Sleep(10)) {
+    window = MainWindowOfProcess(start.id());
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  return start.Finish(kStepTimeoutMs);
+}
+
+// A share as the share stand-in offers it to a start that has it in its
+// environment: the scenario's file is written beside the test's testbeds.
+class Share {
+ public:
+  Share(const std::wstring& name, const std::vector<std::string>& scenario) {
+    path_ = TestbedsFolder() + L"handover_share_" + name + L".txt";
+    std::string text = "packaged yes\nactivation share\n";
+    for (const std::string& line : scenario) text += line + "\n";
+    const UniqueHandle file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  ~Share() { DeleteFileW(path_.c_str()); }
+
+  std::vector<std::wstring> Environment() const {
+    return {L"ORVAT_SHARE_STANDIN=" + ExecutableFolder() + L"orvat_share_platform_standin.dll",
+            L"ORVAT_SHARE_SCENARIO=" + path_};
+  }
+
+ private:
+  std::wstring path_;
+};
+
+// A first start whose app listens, waited for until its window is marked.
+std::unique_ptr<RunningProcess> StartListening(const std::wstring& install = Install()) {
+  auto first = std::make_unique<RunningProcess>(install, L"first --listen");
+  EXPECT_TRUE(first->WaitForOutput(kListening, kStepTimeoutMs)) << "the first app never listened";
+  return first;
+}
+
+struct ShareCase {
+  const char* name;
+  std::vector<std::string> scenario;
+  std::string payload_start;
+};
+
+std::vector<std::string> ManyFiles() {
+  std::vector<std::string> lines = {"files"};
+  for (int i = 0; i < 100000; ++i) {
+    lines.push_back("file C:\\\\Users\\\\Zo\xc3\xab\\\\shared\\\\file " + std::to_string(i) +
+                    ".jpg");
+  }
+  return lines;
+}
+
+// What the later start hands over is exactly what its own app would have
+// been given: the same start once more with nobody listening shows it. The
+// later start exits 0 without an app of its own, and the open window, which
+// the test had minimised, is restored.
+TEST(Handover, AShareReachesTheListeningWindowIntact) {
+  const ShareCase cases[] = {
+      {"text", {"text Photos from the holiday"}, "{\"content\":\"Photos from the holiday\"}"},
+      {"link",
+       {"text Look", "uri https://example.com/albums/holiday-2026"},
+       "{\"content\":\"https://example.com/albums/holiday-2026\"}"},
+      {"100,000 files", ManyFiles(), "{\"attachments\":[{\"type\":3,\"path\":\"C:\\\\Users"},
+  };
+  const std::wstring command_line = L"later \"two words\" caf\u00e9";
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Share share(std::wstring(c.name, c.name + 4), c.scenario);
+
+    RunningProcess alone(Install(), command_line, share.Environment());
+    const ProcessOutcome reference = CloseAndFinish(alone);
+    ASSERT_EQ(reference.exit_code, 0u) << reference.err;
+    const std::vector<std::string> expected = OwnArguments(reference.out);
+    ASSERT_EQ(expected.size(), 5u) << reference.out.substr(0, 2000);
+    EXPECT_EQ(expected[3], "--share");
+    EXPECT_EQ(expected[4].rfind(c.payload_start, 0), 0u) << expected[4].substr(0, 200);
+
+    std::unique_ptr<RunningProcess> first = StartListening();
+    HWND open_window = MainWindowOfProcess(first->id());
+    ShowWindow(open_window, SW_SHOWMINIMIZED);
+    ASSERT_TRUE(IsIconic(open_window));
+
+    RunningProcess later(Install(), command_line, share.Environment());
+    const ProcessOutcome handed = later.Finish(kStepTimeoutMs);
+    EXPECT_EQ(handed.exit_code, 0u) << handed.err;
+    EXPECT_EQ(handed.out.find(kOwnArguments), std::string::npos) << "no app of its own";
+    EXPECT_EQ(handed.out.rfind("share: {", 0), 0u) << "the share is read as before";
+    EXPECT_FALSE(IsIconic(open_window)) << "the open window is restored";
+    EXPECT_TRUE(IsWindowVisible(open_window));
+
+    const ProcessOutcome open = CloseAndFinish(*first);
+    EXPECT_EQ(open.exit_code, 0u);
+    ASSERT_EQ(Handovers(open.out), 1u) << open.out.substr(0, 2000);
+    const std::vector<std::string> received = HandedOver(open.out);
+    EXPECT_EQ(received, expected) << HexList(received) << "\nexpected " << HexList(expected);
+    EXPECT_EQ(OwnArguments(open.out), (std::vector<std::string>{"first", "--listen"}));
+  }
+}
+
+// A plain later start is handed over too: its arguments, no share.
+TEST(Handover, APlainLaterStartIsHandedOverAndTwoAtOnceBothArrive) {
+  std::unique_ptr<RunningProcess> first = StartListening();
+  RunningProcess one(Install(), L"one");
+  RunningProcess two(Install(), L"two");
+  const ProcessOutcome first_end = one.Finish(kStepTimeoutMs);
+  const ProcessOutcome second_end = two.Finish(kStepTimeoutMs);
+  EXPECT_EQ(first_end.exit_code, 0u);
+  EXPECT_EQ(second_end.exit_code, 0u);
+  EXPECT_EQ(first_end.out.find(kOwnArguments), std::string::npos);
+  EXPECT_EQ(second_end.out.find(kOwnArguments), std::string::npos);
+  const ProcessOutcome open = CloseAndFinish(*first);
+  ASSERT_EQ(Handovers(open.out), 2u) << open.out;
+  std::vector<std::string> lists = {HexList(HandedOver(open.out, 0)),
+                                    HexList(HandedOver(open.out, 1))};
+  std::sort(lists.begin(), lists.end());
+  EXPECT_EQ(lists, (std::vector<std::string>{HexList({"one"}), HexList({"two"})}));
+}
+
+// With nobody listening, two starts at once never hand over to each other,
+// nor to nobody: each either opens its own window (and its app then
+// listens) or, when the other's app already listens, hands its arguments to
+// that one. Which happens depends on who is first; every round must account
+// for both lists.
+TEST(Handover, TwoStartsAtOnceWithNobodyListeningNeverHandOverToEachOtherOrToNobody) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunningProcess one(Install(), L"one --listen");
+    RunningProcess two(Install(), L"two --listen");
+    // A start that hands over ends without listening; the others are closed
+    // once they listen, so both are over before their lists are compared.
+    const bool one_runs = one.WaitForOutput(kListening, kStepTimeoutMs);
+    const bool two_runs = two.WaitForOutput(kListening, kStepTimeoutMs);
+    ASSERT_TRUE(one_runs || two_runs) << "both handed over, to nobody or to each other";
+    const ProcessOutcome one_end = one_runs ? CloseAndFinish(one) : one.Finish(kStepTimeoutMs);
+    const ProcessOutcome two_end = two_runs ? CloseAndFinish(two) : two.Finish(kStepTimeoutMs);
+    EXPECT_EQ(one_end.exit_code, 0u);
+    EXPECT_EQ(two_end.exit_code, 0u);
+    const struct {
+      const ProcessOutcome& start;
+      bool runs;
+      const ProcessOutcome& other;
+      std::vector<std::string> arguments;
+    } starts[] = {{one_end, one_runs, two_end, {"one", "--listen"}},
+                  {two_end, two_runs, one_end, {"two", "--listen"}}};
+    for (const auto& start : starts) {
+      if (start.runs) {
+        EXPECT_EQ(OwnArguments(start.start.out), start.arguments);
+      } else {
+        EXPECT_EQ(start.start.out.find(kOwnArguments), std::string::npos);
+        ASSERT_EQ(Handovers(start.other.out), 1u) << start.other.out;
+        EXPECT_EQ(HandedOver(start.other.out), start.arguments);
+      }
+    }
+    if (one_runs && two_runs) {
+      EXPECT_EQ(Handovers(one_end.out) + Handovers(two_end.out), 0u);
+    }
+  }
+}
+
+// A later start that finds no window to take it starts as it always did:
+// an app that never listens, another install's listening window.
+TEST(Handover, WithoutAListeningWindowOfThisInstallALaterStartOpensItsOwn) {
+  const TestbedCopy other(TestbedsFolder() + L"host_handover",
+                          TestbedsFolder() + L"host_handover_other_install", L"");
+  ASSERT_TRUE(other.ok());
+  // A copy of its own, not a link: Wine names a process by the file it
+  // mapped, and hard links share one, where Windows keeps the path it ran.
+  const std::wstring other_exe = other.root() + L"\\orvat.exe";
+  ASSERT_TRUE(DeleteFileW(other_exe.c_str()));
+  ASSERT_TRUE(CopyFileW(Install().c_str(), other_exe.c_str(), TRUE));
+  const struct {
+    const char* name;
+    std::wstring first_install;
+    std::wstring first_arguments;
+  } cases[] = {
+      {"the open app never listens", Install(), L"first"},
+      {"the listening window is another install's", other.root() + L"\\orvat.exe",
+       L"first --listen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunningProcess first(c.first_install, c.first_arguments);
+    ASSERT_TRUE(first.WaitForOutput(kOwnArguments, kStepTimeoutMs));
+    if (c.first_arguments.find(L"--listen") != std::wstring::npos) {
+      ASSERT_TRUE(first.WaitForOutput(kListening, kStepTimeoutMs));
+    }
+    RunningProcess later(Install(), L"later");
+    const ProcessOutcome later_end = CloseAndFinish(later);
+    EXPECT_EQ(later_end.exit_code, 0u);
+    EXPECT_EQ(OwnArguments(later_end.out), std::vector<std::string>{"later"});
+    const ProcessOutcome first_end = CloseAndFinish(first);
+    EXPECT_EQ(Handovers(first_end.out), 0u) << first_end.out;
+  }
+}
+
+// A listening window whose thread does not run: the later start waits the
+// bound, then starts on its own with everything it was given. Once the
+// window runs again it finds the handover given up and passes nothing on,
+// so the share is not shown twice. A window that is gone while the later
+// start waits (its process ended) leaves it the same way, without the wait.
+TEST(Handover, AWindowThatDoesNotAnswerOrGoesLeavesTheLaterStartItsOwnWindow) {
+  const struct {
+    const char* name;
+    bool ends_while_waited_for;
+  } cases[] = {{"does not answer", false}, {"ends during the handover", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Share share(L"stall", {"text kept"});
+    std::unique_ptr<RunningProcess> first = StartListening();
+    const UniqueHandle window_thread = WindowThreadOf(first->id());
+    ASSERT_NE(window_thread, nullptr);
+    ASSERT_NE(SuspendThread(window_thread.get()), static_cast<DWORD>(-1));
+    const ULONGLONG started = GetTickCount64();
+    RunningProcess later(Install(), L"later", share.Environment());
+    if (c.ends_while_waited_for) {
+      Sleep(kHandoverAnswerTimeoutMs / 3);
+      TerminateProcess(first->process(), 1);
+    }
+    ASSERT_TRUE(later.WaitForOutput(kOwnArguments, kStepTimeoutMs));
+    const ULONGLONG waited = GetTickCount64() - started;
+    if (!c.ends_while_waited_for) {
+      EXPECT_GE(waited, kHandoverAnswerTimeoutMs - 100) << "the bound is waited for";
+    }
+    ResumeThread(window_thread.get());
+    const ProcessOutcome later_end = CloseAndFinish(later);
+    EXPECT_EQ(later_end.exit_code, 0u);
+    const std::vector<std::string> own = OwnArguments(later_end.out);
+    ASSERT_EQ(own.size(), 3u) << later_end.out;
+    EXPECT_EQ(own[2], "{\"content\":\"kept\"}");
+    if (!c.ends_while_waited_for) {
+      const ProcessOutcome first_end = CloseAndFinish(*first);
+      EXPECT_EQ(Handovers(first_end.out), 0u) << "passed on after it was given up";
+    }
+  }
+}
+
+// A section as a later start leaves its message in: its name, and the
+// bytes given, which the tests write with or without a fitting length.
+class Section {
+ public:
+  Section(DWORD owner, const std::vector<uint8_t>& contents, size_t size = 0) {
+    size = std::max(size, contents.size());
+    handle_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                     static_cast<DWORD>(uint64_t{size} >> 32),
+                                     static_cast<DWORD>(size),
+                                     HandoverMessageName(owner).c_str()));
+    if (handle_ == nullptr) return;
+    void* view = MapViewOfFile(handle_.get(), FILE_MAP_WRITE, 0, 0, 0);
+    std::copy(contents.begin(), contents.end(), static_cast<uint8_t*>(view));
+    UnmapViewOfFile(view);
+  }
+  bool ok() const { return handle_ != nullptr; }
+
+ private:
+  UniqueHandle handle_;
+};
+
+std::vector<uint8_t> WithLength(const std::vector<uint8_t>& message,
+                                HandoverLength length = ~HandoverLength{0}) {
+  if (length == ~HandoverLength{0}) length = message.size();
+  std::vector<uint8_t> bytes(sizeof(length) + message.size());
+  std::memcpy(bytes.data(), &length, sizeof(length));
+  std::copy(message.begin(), message.end(), bytes.begin() + sizeof(length));
+  return bytes;
+}
+
+// Sends the window a WM_COPYDATA as another process would; the answer, or
+// -1 when the send failed.
+LRESULT SendCopyData(HWND window, ULONG_PTR tag, const std::string& bytes) {
+  COPYDATASTRUCT copy = {tag, static_cast<DWORD>(bytes.size()), const_cast<char*>(bytes.data())};
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                           SMTO_ABORTIFHUNG, kStepTimeoutMs, &answer)) {
+    return -1;
+  }
+  return static_cast<LRESULT>(answer);
+}
+
+// This test's process is the other process. Whatever is not one whole
+// message of ours, in the sender's section, with its claim in place, is
+// refused at once and never reaches the app; then a well-formed one from
+// here is taken, so the refusals were the window's decision, not a dead
+// channel.
+TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
+  std::unique_ptr<RunningProcess> first = StartListening();
+  const HWND window = MainWindowOfProcess(first->id());
+  const DWORD self = GetCurrentProcessId();
+  const std::string self_id(reinterpret_cast<const char*>(&self), sizeof(self));
+  const std::vector<uint8_t> good = *EncodeHandover({self, {"from", "the test"}});
+  const std::vector<uint8_t> other_sender = *EncodeHandover({self + 4, {"x"}});
+  std::vector<uint8_t> bad_utf8 = good, trailing = good, truncated = good, wrong_version = good;
+  bad_utf8.back() = 0xFF;
+  trailing.push_back(0);
+  truncated.pop_back();
+  wrong_version[4] = 2;
+  const std::vector<uint8_t> garbage = {'h', 'e', 'l', 'l', 'o'};
+  const struct {
+    const char* name;
+    ULONG_PTR tag;
+    std::string copy_data;
+    std::optional<std::vector<uint8_t>> section;
+    size_t section_size;
+    bool claim;
+  } cases[] = {
+      {"another tag", kHandoverCopyDataTag + 1, self_id, WithLength(good), 0, true},
+      {"no sender", kHandoverCopyDataTag, "", WithLength(good), 0, true},
+      {"a sender id of the wrong size", kHandoverCopyDataTag, self_id + "x", WithLength(good), 0,
+       true},
+      {"a sender without a section", kHandoverCopyDataTag, self_id, std::nullopt, 0, true},
+      {"garbage", kHandoverCopyDataTag, self_id, WithLength(garbage), 0, true},
+      {"invalid UTF-8", kHandoverCopyDataTag, self_id, WithLength(bad_utf8), 0, true},
+      {"a trailing byte", kHandoverCopyDataTag, self_id, WithLength(trailing), 0, true},
+      {"truncated", kHandoverCopyDataTag, self_id, WithLength(truncated), 0, true},
+      {"another version", kHandoverCopyDataTag, self_id, WithLength(wrong_version), 0, true},
+      {"a length past the section", kHandoverCopyDataTag, self_id, WithLength(good, 1 << 20), 0,
+       true},
+      {"a length over the limit in a section that holds it", kHandoverCopyDataTag, self_id,
+       WithLength(good, kHandoverMessageLimit + 1), kHandoverMessageLimit + 64, true},
+      {"the message of another sender", kHandoverCopyDataTag, self_id, WithLength(other_sender),
+       0, true},
+      {"a sender without a claim", kHandoverCopyDataTag, self_id, WithLength(good), 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Section> section;
+    if (c.section) {
+      section.emplace(self, *c.section, c.section_size);
+      ASSERT_TRUE(section->ok());
+    }
+    UniqueHandle claim;
+    if (c.claim) {
+      claim.reset(CreateSemaphoreW(nullptr, 1, 1, HandoverClaimName(self).c_str()));
+      ASSERT_NE(claim, nullptr);
+    }
+    const ULONGLONG sent = GetTickCount64();
+    EXPECT_NE(SendCopyData(window, c.tag, c.copy_data), kHandoverAccepted);
+    EXPECT_LT(GetTickCount64() - sent, kHandoverAnswerTimeoutMs) << "answered at once";
+    if (c.claim) {
+      EXPECT_EQ(WaitForSingleObject(claim.get(), 0), WAIT_OBJECT_0) << "the claim was taken";
+    }
+  }
+  const Section section(self, WithLength(good));
+  const UniqueHandle claim(CreateSemaphoreW(nullptr, 1, 1, HandoverClaimName(self).c_str()));
+  EXPECT_EQ(SendCopyData(window, kHandoverCopyDataTag, self_id), kHandoverAccepted);
+  EXPECT_EQ(WaitForSingleObject(claim.get(), 0), WAIT_TIMEOUT) << "the window holds the claim";
+
+  const ProcessOutcome open = CloseAndFinish(*first);
+  EXPECT_EQ(open.exit_code, 0u);
+  ASSERT_EQ(Handovers(open.out), 1u) << open.out;
+  EXPECT_EQ(HandedOver(open.out), (std::vector<std::string>{"from", "the test"}));
+  EXPECT_EQ(open.out.find("FOREIGN"), std::string::npos) << open.out;
+}
+
+}  // namespace
+
+}  // namespace orvat::test
