@@ -15,6 +15,8 @@ import pathlib
 import re
 import sys
 
+import source_check
+
 TREES = ("tests", "standin", "bench")
 SOURCES = {".h", ".hpp", ".c", ".cc", ".cpp", ".in"}
 ALLOWED_TOP = {
@@ -69,51 +71,27 @@ def check(root):
     return checked, faults
 
 
-def self_test():
-    """The check finds what is planted in a small tree, and only that."""
-    import tempfile
-    planted = {
-        "tests/a/loose.cpp": "namespace enginetest {\n}  // namespace enginetest\n",
-        "tests/a/fine.cpp": "namespace orvat::test {\nnamespace detail {\n}  // namespace detail\n"
-                            "namespace {\n}  // namespace\n}  // namespace orvat::test\n",
-        "tests/support/share_seam/seam.cpp": "namespace orvat {\n}  // namespace orvat\n",
-        "tests/a/product_name.cpp": "namespace orvat {\n}  // namespace orvat\n",
-        "standin/engine/flat.cpp": "namespace orvat::standin {\n}  // namespace orvat::standin\n",
-        "standin/engine/fine.cpp": "namespace orvat::standin::engine {\n"
-                                   "LRESULT Proc(HWND window, UINT message, WPARAM wParam,\n"
-                                   "             LPARAM lParam);\nvoid Each(LPARAM context);\n"
-                                   "}  // namespace orvat::standin::engine\n",
-        "standin/engine/view.cpp": "LRESULT Proc(HWND w, UINT m, WPARAM wparam, LPARAM l_param);\n",
-        "bench/b/fine.cpp": "namespace orvat::bench {\n}  // namespace orvat::bench\n",
-        "bench/b/launch.cpp": "void Go() { CreateProcessW(nullptr, line, 0, 0, 0, 0, 0, 0, &s, &p); }\n",
-        "tests/support/process_runner.cpp": "void Go() { CreateProcessW(nullptr, line); }\n",
-    }
-    with tempfile.TemporaryDirectory() as scratch:
-        root = pathlib.Path(scratch)
-        for name, text in planted.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        _, faults = check(root)
-    found = sorted(fault.split(": ", 1)[0] for fault in faults)
-    expected = ["bench/b/launch.cpp:1", "standin/engine/flat.cpp:1", "standin/engine/view.cpp:1",
-                "standin/engine/view.cpp:1", "tests/a/loose.cpp:1", "tests/a/product_name.cpp:1"]
-    print("self-test found:", found)
-    return 0 if found == expected else 1
-
-
-def main():
-    if sys.argv[1] == "--self-test":
-        return self_test()
-    root = pathlib.Path(sys.argv[1])
-    checked, faults = check(root)
-    if checked == 0:
-        print("no files found under", ", ".join(TREES), "in", root)
-        return 1
-    for fault in faults:
-        print(fault)
-    print(f"{checked} files in {', '.join(TREES)}, {len(faults)} against the house's habits")
-    return 1 if faults else 0
+# The self-test's small tree, and the faults it must find there, no more.
+PLANTED = {
+    "tests/a/loose.cpp": "namespace enginetest {\n}  // namespace enginetest\n",
+    "tests/a/fine.cpp": "namespace orvat::test {\nnamespace detail {\n}  // namespace detail\n"
+                        "namespace {\n}  // namespace\n}  // namespace orvat::test\n",
+    "tests/support/share_seam/seam.cpp": "namespace orvat {\n}  // namespace orvat\n",
+    "tests/a/product_name.cpp": "namespace orvat {\n}  // namespace orvat\n",
+    "standin/engine/flat.cpp": "namespace orvat::standin {\n}  // namespace orvat::standin\n",
+    "standin/engine/fine.cpp": "namespace orvat::standin::engine {\n"
+                               "LRESULT Proc(HWND window, UINT message, WPARAM wParam,\n"
+                               "             LPARAM lParam);\nvoid Each(LPARAM context);\n"
+                               "}  // namespace orvat::standin::engine\n",
+    "standin/engine/view.cpp": "LRESULT Proc(HWND w, UINT m, WPARAM wparam, LPARAM l_param);\n",
+    "bench/b/fine.cpp": "namespace orvat::bench {\n}  // namespace orvat::bench\n",
+    "bench/b/launch.cpp": "void Go() { CreateProcessW(nullptr, line, 0, 0, 0, 0, 0, 0, &s, &p); }\n",
+    "tests/support/process_runner.cpp": "void Go() { CreateProcessW(nullptr, line); }\n",
+}
+EXPECTED = ["bench/b/launch.cpp:1", "standin/engine/flat.cpp:1", "standin/engine/view.cpp:1",
+            "standin/engine/view.cpp:1", "tests/a/loose.cpp:1", "tests/a/product_name.cpp:1"]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(source_check.main(check, PLANTED, EXPECTED, "files in tests, standin, bench",
+                               "against the house's habits"))

@@ -13,6 +13,8 @@ import pathlib
 import re
 import sys
 
+import source_check
+
 LAYER = {"base": 0, "embedding": 1, "frame": 2, "share": 2, "plugins": 3, "host": 4}
 NEVER = ("standin", "tests", "bench")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
@@ -48,45 +50,21 @@ def check(root):
     return checked, faults
 
 
-def self_test():
-    """The check finds what is planted in a small tree, and only that."""
-    import tempfile
-    planted = {
-        "base/up.h": '#include "host/win32_window.h"\n',         # upward
-        "embedding/up.cpp": '#include "share/share_step.h"\n',   # upward
-        "share/side.cpp": '#include "frame/frame_api.h"\n',      # sideways
-        "frame/up.cpp": '#include "plugins/plugin_table.h"\n',   # upward
-        "frame/stand_in.cpp": '#include "orvat_app.h"\n',        # not product code
-        "host/fine.cpp": '#include "base/utf8.h"\n#include "frame/frame_api.h"\n'
-                         '#include "win32_window.h"\n',
-        "plugins/fine.cpp": '#include "frame/frame_drag.h"\n',
-    }
-    with tempfile.TemporaryDirectory() as scratch:
-        root = pathlib.Path(scratch)
-        for name, text in planted.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        _, faults = check(root)
-    found = sorted(fault.split(":")[0] for fault in faults)
-    expected = ["base/up.h", "embedding/up.cpp", "frame/stand_in.cpp", "frame/up.cpp",
-                "share/side.cpp"]
-    print("self-test found:", found)
-    return 0 if found == expected else 1
-
-
-def main():
-    if sys.argv[1] == "--self-test":
-        return self_test()
-    root = pathlib.Path(sys.argv[1])
-    checked, faults = check(root)
-    if checked == 0:
-        print("no product sources found under", root)
-        return 1
-    for fault in faults:
-        print(fault)
-    print(f"{checked} product files, {len(faults)} includes that run upward or sideways")
-    return 1 if faults else 0
+# The self-test's small tree, and the faults it must find there, no more.
+PLANTED = {
+    "base/up.h": '#include "host/win32_window.h"\n',         # upward
+    "embedding/up.cpp": '#include "share/share_step.h"\n',   # upward
+    "share/side.cpp": '#include "frame/frame_api.h"\n',      # sideways
+    "frame/up.cpp": '#include "plugins/plugin_table.h"\n',   # upward
+    "frame/stand_in.cpp": '#include "orvat_app.h"\n',        # not product code
+    "host/fine.cpp": '#include "base/utf8.h"\n#include "frame/frame_api.h"\n'
+                     '#include "win32_window.h"\n',
+    "plugins/fine.cpp": '#include "frame/frame_drag.h"\n',
+}
+EXPECTED = ["base/up.h", "embedding/up.cpp", "frame/stand_in.cpp", "frame/up.cpp",
+            "share/side.cpp"]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(source_check.main(check, PLANTED, EXPECTED, "product files",
+                               "includes that run upward or sideways"))
