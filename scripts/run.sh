@@ -5,8 +5,11 @@
 # press in its top strip to drag it, close it to end. Without one, an X server
 # of its own (Xvfb, with openbox as window manager) hosts the demo's scripted
 # tour; a screenshot is taken while the first picture is up, saved as PNG and
-# its path printed. Either way the exit code is orvat.exe's; headless, also
-# non-zero when a step of the tour failed.
+# its path printed. At the tour's end, while the window is still open, a
+# later start of orvat.exe with a share of its own hands its arguments over
+# to it and exits; the window shows that share and a second screenshot is
+# taken. Either way the exit code is orvat.exe's; headless, also non-zero
+# when a step of the tour failed or the later start did not exit 0.
 # --share-text TEXT, --share-uri URI and --share-file PATH (repeatable), in
 # any subset, run it as if Windows had activated it as a share target: the
 # share platform stand-in (standin/share_platform) gives the process a package
@@ -47,16 +50,28 @@ source tests/harness/wine-env
 export WINEPREFIX=$build/run-prefix
 tests/harness/wine-prefix prepare "$WINEPREFIX" --graphics x11
 
+standin=$build/bin/orvat_share_platform_standin.dll
+share_standin_registered=0
+# Writes a scenario for the share platform stand-in into $out/<name>.txt,
+# registering the stand-in first if that is still to do.
+share_scenario() {
+  local name=$1
+  shift
+  if [ $share_standin_registered = 0 ]; then
+    cmake --build "$build" --target orvat_share_platform_standin >/dev/null
+    ORVAT_WINEPREFIX=$WINEPREFIX tests/harness/share-standin register "$standin"
+    # The server that registration started knows no display yet.
+    tests/harness/wine-prefix down "$WINEPREFIX"
+    share_standin_registered=1
+  fi
+  python3 standin/share_platform/write_scenario.py "$out/$name.txt" "$out/$name-record.txt" "$@"
+}
+share_standin_variable="ORVAT_SHARE_STANDIN=Z:${standin//\//\\}"
+scenario_variable() { echo "ORVAT_SHARE_SCENARIO=Z:${out//\//\\}\\$1.txt"; }
+
 if [ ${#share[@]} -gt 0 ]; then
-  cmake --build "$build" --target orvat_share_platform_standin >/dev/null
-  standin=$build/bin/orvat_share_platform_standin.dll
-  python3 standin/share_platform/write_scenario.py "$out/share-scenario.txt" \
-    "$out/share-record.txt" "${share[@]}"
-  ORVAT_WINEPREFIX=$WINEPREFIX tests/harness/share-standin register "$standin"
-  # The server that registration started knows no display yet.
-  tests/harness/wine-prefix down "$WINEPREFIX"
-  export ORVAT_SHARE_STANDIN="Z:${standin//\//\\}"
-  export ORVAT_SHARE_SCENARIO="Z:${out//\//\\}\\share-scenario.txt"
+  share_scenario share-scenario "${share[@]}"
+  export "$share_standin_variable" "$(scenario_variable share-scenario)"
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -83,31 +98,62 @@ export DISPLAY=:$number
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
+# What the later start shares, so that the window's picture can be checked
+# for it.
+later_text="Handed over by a later start of Orvat"
+share_scenario later-start-scenario --share-text "$later_text"
+
 log=$out/orvat.log
+later_log=$out/orvat-later-start.log
 window_shot=$out/orvat-window.png
 screen_shot=$out/orvat-screen.png
-rm -f "$log" "$window_shot" "$screen_shot"
+later_shot=$out/orvat-later-start.png
+rm -f "$log" "$later_log" "$window_shot" "$screen_shot" "$later_shot"
 # The tour ends by itself and has no clock of its own; should it hang, this
-# one ends it.
-(cd "$dist" && exec timeout --kill-after=10 300 "$WINE" orvat.exe --scripted --hold-ms=3000 "$@") \
-  >"$log" 2>&1 &
+# one ends it. Its wait for the later start has a deadline of its own.
+(cd "$dist" && exec timeout --kill-after=10 300 "$WINE" orvat.exe --scripted --hold-ms=3000 \
+  --await-later-start-ms=60000 "$@") >"$log" 2>&1 &
 orvat=$!
+
+# Returns once the demo printed a line starting with $1; false when orvat.exe
+# ended first (the tour's clock above ends it at the latest).
+await_line() {
+  while kill -0 "$orvat" 2>/dev/null; do
+    grep -q "^$1" "$log" && return 0
+    sleep 0.1
+  done
+  grep -q "^$1" "$log"
+}
 
 # The demo says when its first picture is up; it stays for the hold.
 shot_taken=0
-while kill -0 "$orvat" 2>/dev/null; do
-  if grep -q "demo: holding" "$log"; then
-    window=$(xdotool search --onlyvisible --name '^Orvat$' | head -n 1 || true)
-    if [ -n "$window" ]; then
-      sleep 0.3
-      import -window root "$screen_shot"
-      import -frame -window "$window" "$window_shot"
-      shot_taken=1
-    fi
-    break
+window=
+if await_line "demo: holding the first picture"; then
+  window=$(xdotool search --onlyvisible --name '^Orvat$' | head -n 1 || true)
+  if [ -n "$window" ]; then
+    sleep 0.3
+    import -window root "$screen_shot"
+    import -frame -window "$window" "$window_shot"
+    shot_taken=1
   fi
-  sleep 0.1
-done
+fi
+
+# The later start: same install, same prefix and server, a share of its own.
+# It finds the demo listening, hands over and exits; should it open a window
+# of its own instead, nobody would close it, and its clock ends it.
+later_status=none
+later_shot_taken=0
+if await_line "demo: awaiting a later start"; then
+  later_status=0
+  (cd "$dist" && export "$share_standin_variable" "$(scenario_variable later-start-scenario)" &&
+    exec timeout --kill-after=10 60 "$WINE" orvat.exe later-start) >"$later_log" 2>&1 ||
+    later_status=$?
+  if await_line "demo: holding the later start" && [ -n "$window" ]; then
+    sleep 0.3
+    import -frame -window "$window" "$later_shot"
+    later_shot_taken=1
+  fi
+fi
 
 status=0
 wait "$orvat" || status=$?
@@ -117,6 +163,23 @@ if [ "$shot_taken" = 1 ]; then
   echo "screenshot of the screen: $screen_shot"
 else
   echo "no screenshot: the window was never seen" >&2
+  [ $status -ne 0 ] || status=1
+fi
+if [ "$later_status" = 0 ]; then
+  echo "the later start handed over and exited 0"
+else
+  echo "the later start did not exit 0 ($later_status); its output:" >&2
+  tr -d '\r' <"$later_log" >&2 || true
+  [ $status -ne 0 ] || status=1
+fi
+if ! grep -q "^demo: later start ok: .*text \"$later_text\"" "$log"; then
+  echo "the open window did not show the later start's share" >&2
+  [ $status -ne 0 ] || status=1
+fi
+if [ "$later_shot_taken" = 1 ]; then
+  echo "screenshot of the window after the later start: $later_shot"
+else
+  echo "no screenshot of the later start" >&2
   [ $status -ne 0 ] || status=1
 fi
 if ! grep -q "demo: scripted run passed" "$log"; then

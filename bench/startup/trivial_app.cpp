@@ -2,11 +2,18 @@
 // shows the window once the host runs and its first frame is painted, prints
 // the performance counter, closes the window and, as the engine shuts down,
 // prints the process's peak memory; otherwise it idles until the engine shuts
-// down.
+// down. With "--listen" it asks for later starts once the host runs, prints
+// "listening" when the host agreed, and "started N" for the Nth later start
+// it is handed; it shows nothing.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include <vector>
+
+#include <embedding/standard_method_codec.h>
 
 #include "frame/frame_api.h"
 #include "frame/frame_command.h"
@@ -18,6 +25,7 @@ namespace orvat::bench {
 namespace {
 
 constexpr char kShowAndClose[] = "--show-and-close";
+constexpr char kListen[] = "--listen";
 constexpr char kRoundTripChannel[] = "orvat/bench/round-trip";
 constexpr DWORD kFirstFrameTimeoutMs = 5000;
 
@@ -78,6 +86,26 @@ void ShowAndClose(const OrvatAppHost& app) {
   PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
+void PrintLine(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+void Listen(const OrvatAppHost& app) {
+  if (!AwaitHostRunning(app)) return;
+  const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
+  const std::vector<uint8_t> call =
+      codec.EncodeMethodCall(flutter::MethodCall(ORVAT_INSTANCE_LISTEN, nullptr));
+  OrvatAppBuffer reply = {};
+  const int32_t status =
+      app.send(app.context, ORVAT_INSTANCE_CHANNEL, call.data(), call.size(), &reply);
+  const auto envelope = status == ORVAT_SEND_REPLIED && reply.data != nullptr
+                            ? codec.DecodeEnvelope(reply.data, reply.size)
+                            : std::nullopt;
+  app.free_buffer(app.context, &reply);
+  if (envelope && envelope->success) PrintLine("listening");
+}
+
 }  // namespace
 
 }  // namespace orvat::bench
@@ -86,9 +114,16 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   using namespace orvat::bench;
   const bool show_and_close = Wants(*host, kShowAndClose);
   if (show_and_close) ShowAndClose(*host);
+  if (Wants(*host, kListen)) Listen(*host);
   OrvatAppEvent event{};
+  int started = 0;
   while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
-    if (event.kind == ORVAT_EVENT_MESSAGE) host->reply(host->context, event.reply_id, nullptr, 0);
+    if (event.kind != ORVAT_EVENT_MESSAGE) continue;
+    if (std::strcmp(event.channel, ORVAT_INSTANCE_CHANNEL) == 0) {
+      std::printf("started %d\n", ++started);
+      std::fflush(stdout);
+    }
+    host->reply(host->context, event.reply_id, nullptr, 0);
   }
   if (show_and_close) orvat::bench::PrintPeakMemory();
   return 0;

@@ -13,6 +13,8 @@
 #include "demo_options.h"
 #include "demo_text.h"
 #include "drag_strip.h"
+#include "later_start.h"
+#include "method_calls.h"
 #include "window_channel.h"
 
 namespace orvat::test {
@@ -26,6 +28,7 @@ struct OptionsCase {
   bool scripted;
   uint32_t hold_ms;
   std::optional<std::string> share_payload;
+  uint32_t await_later_start_ms = 0;
 };
 
 const OptionsCase kOptionsCases[] = {
@@ -51,6 +54,19 @@ const OptionsCase kOptionsCases[] = {
      std::nullopt},
     {"a lone --share has no payload", {"--share"}, false, 0, std::nullopt},
     {"flags inside the payload are not options", {"--share", "--scripted"}, false, 0, "--scripted"},
+    {"a wait for a later start beside a hold",
+     {"--scripted", "--await-later-start-ms=2500", "--hold-ms=100"},
+     true,
+     100,
+     std::nullopt,
+     2500},
+    {"a wait that is no number is ignored", {"--await-later-start-ms=1e3"}, false, 0, std::nullopt},
+    {"a long wait is cut", {"--await-later-start-ms=999999999"}, false, 0, std::nullopt, kMaxHoldMs},
+    {"a wait inside the payload is no option",
+     {"--share", "--await-later-start-ms=5"},
+     false,
+     0,
+     "--await-later-start-ms=5"},
 };
 
 TEST(DemoOptions, ReadsScriptedHoldAndTheTrailingSharePair) {
@@ -60,6 +76,7 @@ TEST(DemoOptions, ReadsScriptedHoldAndTheTrailingSharePair) {
     EXPECT_EQ(options.scripted, c.scripted);
     EXPECT_EQ(options.hold_ms, c.hold_ms);
     EXPECT_EQ(options.share_payload, c.share_payload);
+    EXPECT_EQ(options.await_later_start_ms, c.await_later_start_ms);
   }
 }
 
@@ -229,19 +246,81 @@ TEST(WindowChannel, RepliesMeanWhatTheHostAnswered) {
   struct Case {
     const char* name;
     std::string reply;
-    DragReply meaning;
+    CallReply meaning;
   };
   const Case cases[] = {
-      {"success with null", success, DragReply::kSuccess},
-      {"the plugin's error", error, DragReply::kError},
-      {"empty: not implemented", "", DragReply::kNotImplemented},
-      {"no envelope", std::string("\x07", 1), DragReply::kUnreadable},
-      {"envelope with bytes after it", success + "x", DragReply::kUnreadable},
+      {"success with null", success, CallReply::kSuccess},
+      {"the plugin's error", error, CallReply::kError},
+      {"empty: not implemented", "", CallReply::kNotImplemented},
+      {"no envelope", std::string("\x07", 1), CallReply::kUnreadable},
+      {"envelope with bytes after it", success + "x", CallReply::kUnreadable},
   };
   ASSERT_EQ(success, std::string("\x00\x00", 2));
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadDragReply(c.reply), c.meaning) << c.name;
+    EXPECT_EQ(ReadCallReply(c.reply), c.meaning) << c.name;
   }
+}
+
+// A "started" call is taken only as the host makes it: the method, and a
+// list of strings and nothing else, which is read as data.
+TEST(MethodCalls, AStartedCallIsTakenOnlyAsAListOfStrings) {
+  const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
+  const auto call = [&codec](const std::string& method, flutter::EncodableValue arguments) {
+    return Bytes(codec.EncodeMethodCall(
+        flutter::MethodCall(method, std::make_unique<flutter::EncodableValue>(arguments))));
+  };
+  const flutter::EncodableList strings = {flutter::EncodableValue(std::string("later")),
+                                          flutter::EncodableValue(std::string("caf\xc3\xa9"))};
+  struct Case {
+    const char* name;
+    std::string message;
+    std::optional<std::vector<std::string>> list;
+  };
+  const Case cases[] = {
+      {"a list of strings", call("started", flutter::EncodableValue(strings)),
+       std::vector<std::string>{"later", "caf\xc3\xa9"}},
+      {"an empty list", call("started", flutter::EncodableValue(flutter::EncodableList{})),
+       std::vector<std::string>{}},
+      {"another method", call("listen", flutter::EncodableValue(strings)), std::nullopt},
+      {"no list", call("started", flutter::EncodableValue(std::string("later"))), std::nullopt},
+      {"null arguments", EncodeCallWithoutArguments("started"), std::nullopt},
+      {"a number in the list",
+       call("started", flutter::EncodableValue(flutter::EncodableList{
+                           flutter::EncodableValue(std::string("later")),
+                           flutter::EncodableValue(int32_t{7})})),
+       std::nullopt},
+      {"no call at all", std::string("\x07", 1), std::nullopt},
+      {"nothing", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadStringListCall(c.message, "started"), c.list) << c.name;
+  }
+  EXPECT_EQ(ReadCallReply(EncodeSuccessReply()), CallReply::kSuccess);
+}
+
+// Each later start replaces what the page shows: its arguments, and its
+// share or none, never the one shown before.
+TEST(LaterStart, ThePageShowsTheLatestStartAndItsShare) {
+  DemoContent content;
+  content.arguments = {"--scripted", "--share", "{\"content\":\"the first start's\"}"};
+  content.share_payload = "{\"content\":\"the first start's\"}";
+
+  TakeLaterStart(content, {"again", "--share", "{\"content\":\"https://example.com/a\"}"});
+  std::string text = ComposeDemoText(content);
+  EXPECT_EQ(content.later_starts, 1u);
+  EXPECT_NE(text.find("Later start 1 handed over its arguments (3):\n    again\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Received a share:\n    Link: https://example.com/a\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Entry arguments"), std::string::npos) << text;
+  EXPECT_EQ(text.find("the first start's"), std::string::npos) << text;
+
+  TakeLaterStart(content, {"plain", "--share"});
+  text = ComposeDemoText(content);
+  EXPECT_NE(text.find("Later start 2 handed over its arguments (2):"), std::string::npos) << text;
+  EXPECT_NE(text.find("No share"), std::string::npos) << text;
+  EXPECT_EQ(text.find("example.com"), std::string::npos) << text;
 }
 
 }  // namespace

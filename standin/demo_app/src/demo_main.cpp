@@ -13,11 +13,19 @@
 
 namespace {
 
+// Without a window to drive there is no page either: every message is
+// declined.
 void WaitForShutdown(const OrvatAppHost& app) {
   OrvatAppEvent event{};
   while (app.wait_event(app.context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
     if (event.kind == ORVAT_EVENT_MESSAGE) orvat::standin::demo::DeclineMessage(app, event);
   }
+}
+
+// Only the engine's going away ends the wait; later starts still show.
+void WaitForShutdown(orvat::standin::demo::DemoPage& page) {
+  bool shutdown = false;
+  page.WaitForEvent(ORVAT_EVENT_SHUTDOWN, INFINITE, &shutdown);
 }
 
 }  // namespace
@@ -53,8 +61,10 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     // page and never an empty frame.
     page.Paint();
     window.Show();
+    // From here on a later start can be shown at any moment.
+    page.Listen();
     RunInteractive(app, window, page);
   }
-  WaitForShutdown(app);
+  WaitForShutdown(page);
   return 0;
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace orvat::standin::demo {
 namespace {
 
-std::optional<uint32_t> ParseHold(std::string_view digits) {
+std::optional<uint32_t> ParseDuration(std::string_view digits) {
   if (digits.empty() || digits.size() > 9) return std::nullopt;
   uint32_t value = 0;
   for (const char c : digits) {
@@ -25,14 +26,17 @@ DemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     options.share_payload = arguments[end - 1];
     end -= 2;
   }
-  const std::string_view hold_prefix(kHoldPrefix);
+  const std::pair<std::string_view, uint32_t*> durations[] = {
+      {kHoldPrefix, &options.hold_ms},
+      {kAwaitLaterStartPrefix, &options.await_later_start_ms},
+  };
   for (size_t i = 0; i < end; ++i) {
     const std::string_view argument(arguments[i]);
-    if (argument == kScriptedFlag) {
-      options.scripted = true;
-    } else if (argument.substr(0, hold_prefix.size()) == hold_prefix) {
-      if (const std::optional<uint32_t> hold = ParseHold(argument.substr(hold_prefix.size()))) {
-        options.hold_ms = *hold;
+    if (argument == kScriptedFlag) options.scripted = true;
+    for (const auto& [prefix, milliseconds] : durations) {
+      if (argument.substr(0, prefix.size()) != prefix) continue;
+      if (const std::optional<uint32_t> value = ParseDuration(argument.substr(prefix.size()))) {
+        *milliseconds = *value;
       }
     }
   }

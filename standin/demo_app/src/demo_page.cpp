@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
+#include <vector>
+
+#include "later_start.h"
+#include "orvat_app_kit.h"
 
 namespace orvat::standin::demo {
 namespace {
@@ -33,26 +38,58 @@ void DemoPage::FollowWindow() {
   Paint();
 }
 
-bool WaitForEvent(const OrvatAppHost& app, int32_t kind, uint32_t timeout_ms, bool* shutdown) {
+CallReply DemoPage::Listen() {
+  const app::SendResult sent =
+      app::Send(app_, ORVAT_INSTANCE_CHANNEL, EncodeCallWithoutArguments(ORVAT_INSTANCE_LISTEN));
+  return ReadCallReply(sent.reply);
+}
+
+void DemoPage::TakeMessage(const OrvatAppEvent& event) {
+  std::optional<std::vector<std::string>> started;
+  if (std::string_view(event.channel) == ORVAT_INSTANCE_CHANNEL) {
+    started = ReadStringListCall(app::MessageData(event), ORVAT_INSTANCE_STARTED);
+  }
+  if (!started) {
+    DeclineMessage(app_, event);
+    return;
+  }
+  app::Reply(app_, event.reply_id, EncodeSuccessReply());
+  TakeLaterStart(content_, std::move(*started));
+  content_.status = "Handed over by a later start of Orvat.";
+  Paint();
+}
+
+bool DemoPage::WaitUntil(const std::function<bool(int32_t kind)>& done, uint32_t timeout_ms,
+                         bool* shutdown) {
   const bool forever = timeout_ms == INFINITE;
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   for (;;) {
     OrvatAppEvent event{};
     const int32_t seen =
-        app.wait_event(app.context, forever ? INFINITE : MillisecondsLeft(deadline), &event);
+        app_.wait_event(app_.context, forever ? INFINITE : MillisecondsLeft(deadline), &event);
     if (seen == ORVAT_EVENT_SHUTDOWN) {
       if (shutdown != nullptr) *shutdown = true;
       return false;
     }
-    if (seen == kind) return true;
-    if (seen == ORVAT_EVENT_MESSAGE) DeclineMessage(app, event);
+    if (seen == ORVAT_EVENT_MESSAGE) TakeMessage(event);
+    if (done(seen)) return true;
     if (seen == ORVAT_EVENT_NONE && !forever && MillisecondsLeft(deadline) == 0) return false;
   }
 }
 
-bool PassTime(const OrvatAppHost& app, uint32_t duration_ms) {
+bool DemoPage::WaitForEvent(int32_t kind, uint32_t timeout_ms, bool* shutdown) {
+  return WaitUntil([kind](int32_t seen) { return seen == kind; }, timeout_ms, shutdown);
+}
+
+bool DemoPage::AwaitLaterStart(uint32_t timeout_ms, bool* shutdown) {
+  const size_t before = content_.later_starts;
+  return WaitUntil([this, before](int32_t) { return content_.later_starts > before; }, timeout_ms,
+                   shutdown);
+}
+
+bool DemoPage::PassTime(uint32_t duration_ms) {
   bool shutdown = false;
-  WaitForEvent(app, kNoSuchEvent, duration_ms, &shutdown);
+  WaitForEvent(kNoSuchEvent, duration_ms, &shutdown);
   return !shutdown;
 }
 

@@ -85,7 +85,12 @@ std::vector<std::string> WrapUtf8(std::string_view text, size_t line_bytes, size
 std::string ComposeDemoText(const DemoContent& content) {
   std::string text = std::string(kDemoName) + "  -  press here and drag to move the window\n\n";
 
-  text += "Entry arguments (" + std::to_string(content.arguments.size()) + "):\n";
+  if (content.later_starts == 0) {
+    text += "Entry arguments (" + std::to_string(content.arguments.size()) + "):\n";
+  } else {
+    text += "Later start " + std::to_string(content.later_starts) + " handed over its arguments (" +
+            std::to_string(content.arguments.size()) + "):\n";
+  }
   const size_t shown = std::min(content.arguments.size(), kMaxArgumentsShown);
   for (size_t i = 0; i < shown; ++i) {
     const std::vector<std::string> wrapped = WrapUtf8(content.arguments[i], kLineBytes, 1);

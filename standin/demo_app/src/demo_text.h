@@ -35,6 +35,9 @@ struct DemoContent {
   std::optional<std::string> share_payload;
   std::optional<WindowFacts> window;
   std::string status;  // the last thing that happened, shown at the bottom
+  // How many later starts handed their arguments over; from the first on,
+  // the arguments and share are the latest one's.
+  size_t later_starts = 0;
 };
 
 std::string ComposeDemoText(const DemoContent& content);

@@ -92,7 +92,7 @@ DragOutcome HostWindow::Drag() const {
   const app::SendResult result = app::Send(app_, kWindowChannel, EncodeDragCall());
   DragOutcome outcome;
   outcome.replied = result.status == ORVAT_SEND_REPLIED;
-  if (outcome.replied) outcome.reply = ReadDragReply(result.reply);
+  if (outcome.replied) outcome.reply = ReadCallReply(result.reply);
   return outcome;
 }
 

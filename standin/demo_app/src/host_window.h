@@ -12,6 +12,7 @@
 #include "frame/frame_api.h"
 #include "frame/frame_command.h"
 #include "orvat_app.h"
+#include "method_calls.h"
 #include "window_channel.h"
 
 namespace orvat::standin::demo {
@@ -21,7 +22,7 @@ inline constexpr int32_t kMinLogicalHeight = 300;
 
 struct DragOutcome {
   bool replied = false;  // false: the engine shut down first
-  DragReply reply = DragReply::kUnreadable;
+  CallReply reply = CallReply::kUnreadable;
 };
 
 class HostWindow {

@@ -18,12 +18,12 @@ void RunInteractive(const OrvatAppHost& app, const HostWindow& window, DemoPage&
     OrvatAppEvent event{};
     const int32_t kind = app.wait_event(app.context, kFollowIntervalMs, &event);
     if (kind == ORVAT_EVENT_SHUTDOWN) return;
-    if (kind == ORVAT_EVENT_MESSAGE) DeclineMessage(app, event);
+    if (kind == ORVAT_EVENT_MESSAGE) page.TakeMessage(event);
     if (kind == ORVAT_EVENT_POINTER && event.pointer_action == ORVAT_POINTER_DOWN &&
         IsInDragStrip(event.y, page.content().window ? page.content().window->dpi : 96)) {
       const DragOutcome drag = window.Drag();
       if (!drag.replied) return;
-      page.SetStatus(std::string("Last drag: ") + DescribeDragReply(drag.reply) + ".");
+      page.SetStatus(std::string("Last drag: ") + DescribeCallReply(drag.reply) + ".");
     }
     page.FollowWindow();
   }

@@ -6,10 +6,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "drag_strip.h"
+#include "share_reading.h"
 #include "runs.h"
 
 namespace orvat::standin::demo {
@@ -24,6 +26,9 @@ constexpr int32_t kTooSmallLogicalHeight = 150;
 // How far the pointer carries the window, in physical pixels, toward the
 // middle of the screen so that no edge stops it short.
 constexpr POINT kDragDistance = {40, 30};
+// The engine paints a page it is given at once; a page never painted is the
+// step's fault, not a reason to hang.
+constexpr uint32_t kLaterStartPaintTimeoutMs = 5000;
 
 class Report {
  public:
@@ -41,6 +46,22 @@ class Report {
  private:
   int failures_ = 0;
 };
+
+// What the page shows of a share, in a line.
+std::string DescribeShare(const std::string& payload) {
+  const std::optional<ReceivedShare> share = ReadSharePayload(payload);
+  if (!share) return "unread, " + std::to_string(payload.size()) + " bytes";
+  std::string description;
+  if (share->content) {
+    description = std::string(LooksLikeLink(*share->content) ? "link" : "text") + " \"" +
+                  *share->content + "\"";
+  }
+  if (share->paths) {
+    if (!description.empty()) description += " and ";
+    description += std::to_string(share->paths->size()) + " files";
+  }
+  return description.empty() ? "nothing the app reads" : description;
+}
 
 std::string Size(int32_t width, int32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
@@ -136,14 +157,16 @@ class Tour {
                  " logical pixels");
     if (!window_.AwaitHostRunning()) return false;
     if (!Show()) return false;
+    Listen();
     if (options_.hold_ms > 0) {
       report_.Note("holding the first picture for " + std::to_string(options_.hold_ms) + " ms");
-      if (!PassTime(app_, options_.hold_ms)) return false;
+      if (!page_.PassTime(options_.hold_ms)) return false;
     }
     Retitle();
     Resize();
     HoldMinimumSize();
     if (!Drag()) return false;
+    if (options_.await_later_start_ms > 0 && !AwaitLaterStart()) return false;
     return true;
   }
 
@@ -168,7 +191,7 @@ class Tour {
     bool shutdown = false;
     // The engine paints the page it was given; only its going away, after a
     // close, ends the wait otherwise.
-    const bool painted = WaitForEvent(app_, ORVAT_EVENT_FRAME, INFINITE, &shutdown);
+    const bool painted = page_.WaitForEvent(ORVAT_EVENT_FRAME, INFINITE, &shutdown);
     if (shutdown) return false;
     const bool visible = IsWindowVisible(window_.main_window()) != FALSE;
     report_.Step(
@@ -216,6 +239,39 @@ class Tour {
     ResizeTo(kTourLogicalWidth, kTourLogicalHeight);
   }
 
+  void Listen() {
+    const CallReply reply = page_.Listen();
+    report_.Step("listen", reply == CallReply::kSuccess,
+                 std::string("reply ") + DescribeCallReply(reply));
+  }
+
+  // Whoever runs the tour makes the later start once this line is out; if
+  // nobody does, the wait ends at its deadline and the step fails.
+  bool AwaitLaterStart() {
+    report_.Note("awaiting a later start for " + std::to_string(options_.await_later_start_ms) +
+                 " ms");
+    bool shutdown = false;
+    const bool shown = page_.AwaitLaterStart(options_.await_later_start_ms, &shutdown);
+    if (shutdown) return false;
+    // The page it was given, painted, so that a look at the window sees it.
+    const bool painted =
+        shown && page_.WaitForEvent(ORVAT_EVENT_FRAME, kLaterStartPaintTimeoutMs, &shutdown);
+    if (shutdown) return false;
+    const DemoContent& content = page_.content();
+    std::string details = "none arrived";
+    if (shown) {
+      details = std::to_string(content.arguments.size()) + " arguments, share " +
+                (content.share_payload ? DescribeShare(*content.share_payload) : "none") +
+                (painted ? ", painted" : ", not painted");
+    }
+    report_.Step("later start", shown && painted, details);
+    if (shown && options_.hold_ms > 0) {
+      report_.Note("holding the later start for " + std::to_string(options_.hold_ms) + " ms");
+      if (!page_.PassTime(options_.hold_ms)) return false;
+    }
+    return true;
+  }
+
   bool Drag() {
     page_.SetStatus("Scripted tour: dragging.");
     const HWND main = window_.main_window();
@@ -234,8 +290,8 @@ class Tour {
     RECT after{};
     GetWindowRect(main, &after);
     const POINT moved = {after.left - before.left, after.top - before.top};
-    std::string details = std::string("reply ") + DescribeDragReply(outcome.reply);
-    bool ok = outcome.reply == DragReply::kSuccess;
+    std::string details = std::string("reply ") + DescribeCallReply(outcome.reply);
+    bool ok = outcome.reply == CallReply::kSuccess;
     if (saw_move_loop) {
       // The window follows the pointer from wherever the loop took it.
       const bool followed =
