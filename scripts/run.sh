@@ -158,32 +158,30 @@ fi
 status=0
 wait "$orvat" || status=$?
 tr -d '\r' <"$log"
+# A failed check names itself and makes the exit code non-zero, unless
+# orvat.exe's own already is.
+fail() {
+  echo "$1" >&2
+  [ $status -ne 0 ] || status=1
+}
 if [ "$shot_taken" = 1 ]; then
   echo "screenshot of the window: $window_shot"
   echo "screenshot of the screen: $screen_shot"
 else
-  echo "no screenshot: the window was never seen" >&2
-  [ $status -ne 0 ] || status=1
+  fail "no screenshot: the window was never seen"
 fi
 if [ "$later_status" = 0 ]; then
   echo "the later start handed over and exited 0"
 else
-  echo "the later start did not exit 0 ($later_status); its output:" >&2
+  fail "the later start did not exit 0 ($later_status); its output:"
   tr -d '\r' <"$later_log" >&2 || true
-  [ $status -ne 0 ] || status=1
 fi
-if ! grep -q "^demo: later start ok: .*text \"$later_text\"" "$log"; then
-  echo "the open window did not show the later start's share" >&2
-  [ $status -ne 0 ] || status=1
-fi
+grep -q "^demo: later start ok: .*text \"$later_text\"" "$log" ||
+  fail "the open window did not show the later start's share"
 if [ "$later_shot_taken" = 1 ]; then
   echo "screenshot of the window after the later start: $later_shot"
 else
-  echo "no screenshot of the later start" >&2
-  [ $status -ne 0 ] || status=1
+  fail "no screenshot of the later start"
 fi
-if ! grep -q "demo: scripted run passed" "$log"; then
-  echo "the demo's scripted tour did not pass" >&2
-  [ $status -ne 0 ] || status=1
-fi
+grep -q "demo: scripted run passed" "$log" || fail "the demo's scripted tour did not pass"
 exit $status

@@ -4,9 +4,10 @@
 // floor, the same program with orvat.exe's load-time imports (the system
 // libraries, and fifteen trivial libraries for the engine and plugins), which
 // is the least the design allows. Beside them, a later start: orvat.exe
-// started while another orvat.exe, whose app listens, is open, from process
-// creation to its exit once it has handed its arguments over, against the
-// same executable's start to a shown window. They take turns, round by round,
+// started while another orvat.exe of its install, whose app listens, is open,
+// from process creation to its exit once it has handed its arguments over,
+// against a start to a shown window (from an install of its own, so that it
+// does not hand over). They take turns, round by round,
 // so all see the same machine. Each start of its own also reports its peak
 // working set.
 //   bench_startup [--rounds=N]
@@ -157,9 +158,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring folder = orvat::test::ExecutableFolder();
   Contender bare{"bare Win32 window", folder + L"bench_bare_window.exe", L"", {}, {}, {}};
   Contender floor{"floor (bare + imports)", folder + L"bench_floor_window.exe", L"", {}, {}, {}};
-  const std::wstring orvat = folder + L"..\\testbeds\\bench_startup\\orvat.exe";
   Contender host{"orvat.exe + trivial app",
-                 orvat,
+                 folder + L"..\\testbeds\\bench_startup\\orvat.exe",
                  L"--show-and-close",
                  {},
                  {},
@@ -178,7 +178,7 @@ int wmain(int argc, wchar_t** argv) {
     contender->to_exit_ms.clear();
     contender->peak_mib.clear();
   }
-  LaterStarts later(orvat);
+  LaterStarts later(folder + L"..\\testbeds\\bench_startup_later\\orvat.exe");
   if (!later.AwaitListening() || !later.TimeOnce()) return 1;
   later.to_exit_ms.clear();
   for (int round = 0; round < rounds; ++round) {
