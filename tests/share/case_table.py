@@ -23,3 +23,15 @@ def run(cases, run_case, options):
     failed = [name for name in names if not run_case(name, parsed)]
     print('%d passed, %d failed' % (len(names) - len(failed), len(failed)))
     return 1 if failed else 0
+
+
+def verdict(name, faults, details):
+    """Prints a case's outcome: its faults and `details` (lines that help
+    to read them) when it failed. Says whether it passed."""
+    if faults:
+        print('--- %s: FAILED' % name)
+        for line in faults + details:
+            print('  ' + line)
+        return False
+    print('--- %s: ok' % name)
+    return True

@@ -232,16 +232,9 @@ def run_case(name, options):
     if 'unregistered' in checks:
         expect(factories == [], 'the stand-in was reached: %r' % factories)
 
-    if faults:
-        print('--- %s: FAILED' % name)
-        for fault in faults:
-            print('  ' + fault)
-        print('  stdout (start): %r' % out[:600])
-        print('  stderr: %r' % err[:2000])
-        print('  record (start): %r' % recorded[:40])
-        return False
-    print('--- %s: ok' % name)
-    return True
+    return case_table.verdict(name, faults, ['stdout (start): %r' % out[:600],
+                                             'stderr: %r' % err[:2000],
+                                             'record (start): %r' % recorded[:40]])
 
 
 def main():

@@ -163,15 +163,7 @@ def run_case(name, options):
         expect(said == expected, 'the helper said %r, not %r' % (said, expected))
         shown = 'helper %r' % said
 
-    if faults:
-        print('--- %s: FAILED' % name)
-        for fault in faults:
-            print('  ' + fault)
-        print('  ' + shown)
-        print('  record: %r' % read_lines(record)[:40])
-        return False
-    print('--- %s: ok' % name)
-    return True
+    return case_table.verdict(name, faults, [shown, 'record: %r' % read_lines(record)[:40]])
 
 
 def main():
