@@ -55,20 +55,22 @@ struct Candidate {
 };
 
 struct Search {
-  std::wstring own_image;
   DWORD own_process_id;
   std::vector<Candidate> found;
 };
 
-BOOL CALLBACK CollectListeningWindow(HWND window, LPARAM context) noexcept {
+// Every start looks, and nearly always finds no marked window at all: the
+// executable paths are only read for the windows that are marked.
+BOOL CALLBACK CollectMarkedWindow(HWND window, LPARAM context) noexcept {
   auto& search = *reinterpret_cast<Search*>(context);
   if (!IsMainWindowClass(window) || GetPropW(window, kListeningProperty) == nullptr) return TRUE;
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   if (process_id == 0 || process_id == search.own_process_id) return TRUE;
-  const std::wstring image = ImagePathOfProcess(process_id);
-  if (!image.empty() && IsSameInstall(image, search.own_image)) {
+  try {
     search.found.push_back({window, process_id});
+  } catch (...) {
+    return FALSE;  // out of memory: the windows found so far are tried
   }
   return TRUE;
 }
@@ -76,10 +78,17 @@ BOOL CALLBACK CollectListeningWindow(HWND window, LPARAM context) noexcept {
 // The listening main windows of this install on this desktop (and so in this
 // session), topmost first.
 std::vector<Candidate> ListeningWindows() {
-  Search search{ImagePathOf(GetCurrentProcess()), GetCurrentProcessId(), {}};
-  if (search.own_image.empty()) return {};
-  EnumWindows(CollectListeningWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  Search search{GetCurrentProcessId(), {}};
+  EnumWindows(CollectMarkedWindow, reinterpret_cast<LPARAM>(&search));
+  if (search.found.empty()) return {};
+  const std::wstring own_image = ImagePathOf(GetCurrentProcess());
+  std::vector<Candidate> same_install;
+  for (const Candidate& candidate : search.found) {
+    if (IsSameInstall(ImagePathOfProcess(candidate.process_id), own_image)) {
+      same_install.push_back(candidate);
+    }
+  }
+  return same_install;
 }
 
 // Waits at most `timeout_ms` for the window's answer. This thread has no
