@@ -10,8 +10,13 @@ inline constexpr char kJoinedDrags[] = "JOINED_DRAGS";  // a table drag joins a 
 inline constexpr char kChannelCalls[] = "CHANNEL_CALLS";  // no drag at all
 
 // Enough before measuring for every cache and bounded record to be full
-// (the stand-in engine keeps the latest 64 messages).
-inline constexpr int kWarmUp = 100;
+// (the stand-in engine keeps the latest 64 messages). Under Wine 10 the
+// process grows once by 3.5 KB of heap some 2,000 channel calls in: the
+// calls warm up past it.
+inline constexpr int kDragWarmUp = 100;
+inline constexpr int kCallWarmUp = 3000;
+// A run is measured before, between and after this many parts of it.
+inline constexpr int kParts = 4;
 // Each drag runs a real move loop that another thread ends, so these are
 // fewer; even so, 16 bytes kept per drag add up to more than the growth a
 // run may show.

@@ -6,10 +6,12 @@
 // The host and the stand-in engine share this process, so a run that leaves
 // memory or handles behind shows in these figures.
 // Reports, per run, "<RUN> <count>", then the busy heap bytes, the committed
-// private bytes and the open handles, each before, between and after the two
-// halves of the run, then "<loops>"; and "REPLY <RUN> <hex>" for its first
-// reply.
+// private bytes and the open handles, each before, between and after the
+// run's quarters (soak::kParts of them), then "<loops>"; and "REPLY <RUN> <hex>" for its first
+// reply. A run whose drags stopped coming to the window reports
+// "STALLED <RUN> <what>" instead of its figures, and the host is closed.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "e2e_app.h"
+#include "held_left_button.h"
 #include "embedding/method_call.h"
 #include "embedding/standard_method_codec.h"
 #include "process_memory.h"
@@ -30,6 +33,21 @@ namespace orvat::test {
 namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
+// How long a step of a run may wait for the window before the run counts as
+// stalled: far more than any drag takes even on a loaded machine, and far
+// less than the test's own limit, so that a stall is named, not timed out.
+constexpr ULONGLONG kStallMs = 60000;
+
+// Waits until `condition` holds, for kStallMs at most; false when it did not.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  const ULONGLONG until = GetTickCount64() + kStallMs;
+  while (!condition()) {
+    if (GetTickCount64() > until) return false;
+    Sleep(1);
+  }
+  return true;
+}
 
 std::string Call(const char* method) {
   const std::vector<uint8_t> call = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
@@ -99,11 +117,14 @@ class ChannelDragSender {
   }
 
   // Ended by the channel's answer, which comes when the loop the drag ran or
-  // joined ends (the releaser ends each one). Should it never come, the test
-  // that runs this app ends the process on its timeout.
-  std::string Reply() {
+  // joined ends (the releaser ends each one); empty when it has not come in
+  // kStallMs.
+  std::optional<std::string> Reply() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return reply_.has_value(); });
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(kStallMs),
+                           [this] { return reply_.has_value(); })) {
+      return std::nullopt;
+    }
     return *reply_;
   }
 
@@ -144,19 +165,34 @@ Measured Measure() {
   return measured;
 }
 
-// Runs `once` for a warm-up, then `count` times in two halves, measured
-// before, between and after them.
-void Soak(const char* run, int count, const std::function<std::string()>& once) {
+// One message of a run and its reply; empty when the run stalled, with what
+// it waited for in `stalled_at`.
+using Once = std::function<std::optional<std::string>(const char** stalled_at)>;
+
+// Runs `once` `warm_up` times, then `count` times in soak::kParts parts,
+// measured before, between and after them. False when the run stalled.
+bool Soak(const char* run, int warm_up, int count, const Once& once) {
   const ULONGLONG started = GetTickCount64();
-  e2e::Report("REPLY %s %s", run, HexOf(once()).c_str());
-  for (int i = 1; i < soak::kWarmUp; ++i) once();
+  const char* stalled_at = "";
+  const auto stalled = [&] {
+    e2e::Report("STALLED %s %s", run, stalled_at);
+    return false;
+  };
+  const std::optional<std::string> first = once(&stalled_at);
+  if (!first) return stalled();
+  e2e::Report("REPLY %s %s", run, HexOf(*first).c_str());
+  for (int i = 1; i < warm_up; ++i) {
+    if (!once(&stalled_at)) return stalled();
+  }
   const int loops_before = e2e::DragWatch::loops_entered();
-  Measured measured[3];
+  Measured measured[soak::kParts + 1];
   measured[0] = Measure();
-  for (int i = 0; i < count / 2; ++i) once();
-  measured[1] = Measure();
-  for (int i = count / 2; i < count; ++i) once();
-  measured[2] = Measure();
+  for (int part = 1; part <= soak::kParts; ++part) {
+    for (int i = count * (part - 1) / soak::kParts; i < count * part / soak::kParts; ++i) {
+      if (!once(&stalled_at)) return stalled();
+    }
+    measured[part] = Measure();
+  }
   std::string figures;
   for (const Measured& at : measured) figures += " " + std::to_string(at.memory.heap_busy_bytes);
   for (const Measured& at : measured) {
@@ -166,6 +202,7 @@ void Soak(const char* run, int count, const std::function<std::string()>& once) 
   e2e::Report("%s %d%s %d", run, count, figures.c_str(),
               e2e::DragWatch::loops_entered() - loops_before);
   e2e::Report("TOOK %s %llu ms", run, GetTickCount64() - started);
+  return true;
 }
 
 }  // namespace
@@ -187,31 +224,55 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   const e2e::DragWatch watch(ui_thread);
   const std::string drag = Call("dragAppWindow");
   const std::string unknown = Call("noSuchMethod");
+  // The calls come first, before any thread of this app has come and gone.
+  bool ran = Soak(soak::kChannelCalls, soak::kCallWarmUp, soak::kCallCount, [&](const char**) {
+    return std::optional<std::string>(
+        orvat::standin::app::Send(*host, kWindowChannel, unknown).reply);
+  });
   {
+    // Every drag starts as a user's does: the button pressed inside the view,
+    // which holds the capture then, and still down while the loop runs. A
+    // loop with the button up ends at the first message it takes (Wine 10),
+    // and would leave a run waiting for a loop that is already over.
+    RECT view;
+    GetWindowRect(host->view_window(host->context), &view);
+    const HeldLeftButton button({(view.left + view.right) / 2, (view.top + view.bottom) / 2});
+    e2e::Report("BUTTON_DOWN %d", HeldLeftButton::Down() ? 1 : 0);
     Releaser releaser(main_window);
     int expected = 0;
-    Soak(soak::kChannelDrags, soak::kDragCount, [&] {
+    ran = ran && Soak(soak::kChannelDrags, soak::kDragWarmUp, soak::kDragCount, [&](const char**) {
       releaser.Expect(expected += 1);
-      return orvat::standin::app::Send(*host, kWindowChannel, drag).reply;
+      return std::optional<std::string>(
+          orvat::standin::app::Send(*host, kWindowChannel, drag).reply);
     });
-    Soak(soak::kTableDrags, soak::kDragCount, [&] {
+    ran = ran && Soak(soak::kTableDrags, soak::kDragWarmUp, soak::kDragCount, [&](const char**) {
       releaser.Expect(expected += 1);
-      return std::to_string(api->drag->frame_drag_app_window());
+      return std::optional<std::string>(std::to_string(api->drag->frame_drag_app_window()));
     });
     ChannelDragSender channel(*host, drag);
-    Soak(soak::kJoinedDrags, soak::kDragCount, [&] {
+    ran = ran && Soak(soak::kJoinedDrags, soak::kDragWarmUp, soak::kDragCount,
+                      [&](const char** stalled_at) -> std::optional<std::string> {
       releaser.Expect(expected += 2);
       channel.Start();
       // The table's drag comes once the window has taken the channel's and
-      // its loop runs, so that it joins that loop. The channel's drag
-      // reaching the window ends this wait.
-      while (!(e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= expected - 1))
-        Sleep(1);
+      // its loop runs, so that it joins that loop.
+      if (!WaitUntil([&] {
+            return e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= expected - 1;
+          })) {
+        *stalled_at = "channel-drag-loop";
+        return std::nullopt;
+      }
       const FrameBool joined = api->drag->frame_drag_app_window();
-      return channel.Reply() + std::to_string(joined);
+      const std::optional<std::string> reply = channel.Reply();
+      if (!reply) {
+        *stalled_at = "channel-drag-reply";
+        return std::nullopt;
+      }
+      return *reply + std::to_string(joined);
     });
+    // A stalled run may leave the channel's sender waiting for a loop that
+    // never ends: the window's close answers it before its thread is joined.
+    if (!ran) PostMessageW(main_window, WM_CLOSE, 0, 0);
   }
-  Soak(soak::kChannelCalls, soak::kCallCount,
-       [&] { return orvat::standin::app::Send(*host, kWindowChannel, unknown).reply; });
   return e2e::CloseTheHost(*host);
 }
