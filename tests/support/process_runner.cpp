@@ -1,5 +1,6 @@
 #include "process_runner.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace orvat::test {
@@ -36,11 +37,55 @@ int64_t Ticks() {
   return now.QuadPart;
 }
 
+// The job every child is put in; made once, and closed only by this
+// process's end, which then ends everything in it. A process that already
+// runs in a job (a test app inside the orvat.exe that a test started) gets
+// a job inside that one, where the system nests jobs, and otherwise leaves
+// its children in its own, which ends with the outer test.
+HANDLE ChildrenJob() {
+  static const HANDLE job = [] {
+    const HANDLE made = CreateJobObjectW(nullptr, nullptr);
+    if (made == nullptr) return made;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                 sizeof(limits))) {
+      CloseHandle(made);
+      return HANDLE(nullptr);
+    }
+    return made;
+  }();
+  return job;
+}
+
+// Puts the suspended child in the children's job; false when it can be in
+// none that ends with this process.
+bool JoinChildrenJob(HANDLE child) {
+  const HANDLE job = ChildrenJob();
+  if (job != nullptr && AssignProcessToJobObject(job, child)) return true;
+  BOOL in_job = FALSE;
+  // Without nested jobs the child stays in the job this process runs in.
+  return IsProcessInJob(GetCurrentProcess(), nullptr, &in_job) && in_job &&
+         IsProcessInJob(child, nullptr, &in_job) && in_job;
+}
+
+// Why a start failed, as a line; also written on stderr at once, so that it
+// shows whoever reads the outcome.
+std::string StartFailure(const std::wstring& program, const char* step, DWORD error) {
+  char line[512];
+  std::snprintf(line, sizeof(line), "could not start %ls: %s failed with error %lu\n",
+                program.c_str(), step, error);
+  std::fputs(line, stderr);
+  std::fflush(stderr);
+  return line;
+}
+
 // The child gets `out` and `err` as its standard output and error, and this
 // process's standard input; with `environment` null, this process's
-// environment.
+// environment. It runs only once it is in the children's job. Why it could
+// not be started goes to `failure`.
 ChildProcess Launch(const std::wstring& program, const std::wstring& command_line_tail, HANDLE out,
-                    HANDLE err, wchar_t* environment) {
+                    HANDLE err, wchar_t* environment, std::string* failure) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -54,12 +99,24 @@ ChildProcess Launch(const std::wstring& program, const std::wstring& command_lin
 
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT, environment,
+                      CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    *failure = StartFailure(program, "CreateProcessW", GetLastError());
     return ChildProcess();
   }
-  CloseHandle(process.hThread);
-  return ChildProcess(orvat::UniqueHandle(process.hProcess), process.dwProcessId);
+  orvat::UniqueHandle child(process.hProcess);
+  const orvat::UniqueHandle main_thread(process.hThread);
+  if (!JoinChildrenJob(child.get())) {
+    *failure = StartFailure(program, "AssignProcessToJobObject", GetLastError());
+    TerminateProcess(child.get(), kNeverStarted);
+    return ChildProcess();
+  }
+  if (ResumeThread(main_thread.get()) == static_cast<DWORD>(-1)) {
+    *failure = StartFailure(program, "ResumeThread", GetLastError());
+    TerminateProcess(child.get(), kNeverStarted);
+    return ChildProcess();
+  }
+  return ChildProcess(std::move(child), process.dwProcessId);
 }
 
 }  // namespace
@@ -69,30 +126,38 @@ bool ChildProcess::Ended(DWORD wait_ms) const {
 }
 
 DWORD ChildProcess::ExitCode() const {
+  if (process_ == nullptr) return kNeverStarted;
   DWORD exit_code = STILL_ACTIVE;
-  if (process_ != nullptr) GetExitCodeProcess(process_.get(), &exit_code);
+  GetExitCodeProcess(process_.get(), &exit_code);
   return exit_code;
 }
 
 ChildProcess StartProcess(const std::wstring& program, const std::wstring& command_line_tail) {
+  std::string failure;
   return Launch(program, command_line_tail, GetStdHandle(STD_OUTPUT_HANDLE),
-                GetStdHandle(STD_ERROR_HANDLE), nullptr);
+                GetStdHandle(STD_ERROR_HANDLE), nullptr, &failure);
 }
 
 RunningProcess::RunningProcess(const std::wstring& program, const std::wstring& command_line_tail,
                                const std::vector<std::wstring>& extra_environment) {
   SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
   HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-  if (!CreatePipe(&out_read, &out_write, &inheritable, 0)) return;
+  if (!CreatePipe(&out_read, &out_write, &inheritable, 0)) {
+    err_ = StartFailure(program, "CreatePipe", GetLastError());
+    return;
+  }
   orvat::UniqueHandle out_reader(out_read), out_writer(out_write);
-  if (!CreatePipe(&err_read, &err_write, &inheritable, 0)) return;
+  if (!CreatePipe(&err_read, &err_write, &inheritable, 0)) {
+    err_ = StartFailure(program, "CreatePipe", GetLastError());
+    return;
+  }
   orvat::UniqueHandle err_reader(err_read), err_writer(err_write);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
   std::vector<wchar_t> environment = EnvironmentBlock(extra_environment);
 
   started_at_ = Ticks();
-  child_ = Launch(program, command_line_tail, out_write, err_write, environment.data());
+  child_ = Launch(program, command_line_tail, out_write, err_write, environment.data(), &err_);
   if (!child_) return;
   // Our copies of the write ends go, so the reads end with the child.
   out_writer.reset();
@@ -145,7 +210,10 @@ bool RunningProcess::WaitForOutput(const std::string& text, DWORD timeout_ms) {
 
 ProcessOutcome RunningProcess::Finish(DWORD timeout_ms) {
   ProcessOutcome outcome;
-  if (!child_) return outcome;
+  if (!child_) {
+    outcome.err = err_;
+    return outcome;
+  }
   outcome.started = true;
   outcome.started_at = started_at_;
   if (!child_.Ended(timeout_ms)) {

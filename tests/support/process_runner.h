@@ -1,5 +1,10 @@
 // Starts other programs for tests, test apps and benchmarks: either left to
 // run on their own, or run to their end with what they wrote collected.
+// Every child is put, before it runs, in a job of this process's that kills
+// what is in it when this process ends, however it ends (a crash, a test's
+// time limit): no child, nor anything it starts, outlives the test that
+// started it. A start that failed is a failure wherever it is read: its exit
+// code is kNeverStarted, never 0.
 #ifndef ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_
 #define ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_
 
@@ -17,6 +22,10 @@
 
 namespace orvat::test {
 
+// The exit code of a process that could not be started. No program of ours
+// ends with it.
+inline constexpr DWORD kNeverStarted = 0xDEAD5747;
+
 // A started process; the handle to it closes with this object, which does
 // not end the process.
 class ChildProcess {
@@ -31,7 +40,8 @@ class ChildProcess {
 
   // Whether it has ended, waiting up to `wait_ms` for it.
   bool Ended(DWORD wait_ms = 0) const;
-  // Its exit code; STILL_ACTIVE while it runs.
+  // Its exit code; STILL_ACTIVE while it runs, kNeverStarted when it was
+  // never started.
   DWORD ExitCode() const;
 
  private:
@@ -41,13 +51,13 @@ class ChildProcess {
 
 // Starts `program` with `command_line_tail` after its quoted path, in the
 // program's folder, sharing this process's standard streams, and returns at
-// once. Empty when it could not be started.
+// once. Empty when it could not be started, which is written on stderr.
 ChildProcess StartProcess(const std::wstring& program, const std::wstring& command_line_tail);
 
 struct ProcessOutcome {
   bool started = false;
   bool timed_out = false;
-  DWORD exit_code = 0;
+  DWORD exit_code = kNeverStarted;  // err then says why
   std::string out;  // stdout, with '\r' removed
   std::string err;  // stderr, with '\r' removed
   double seconds = 0;
