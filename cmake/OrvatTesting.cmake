@@ -95,3 +95,12 @@ function(orvat_add_gtest name)
   endforeach()
   orvat_add_wine_test(${name} COMMAND ${name} ARGS --gtest_color=no ${T_ARGS} ${extra})
 endfunction()
+
+
+# Marks tests that use no Wine (checks of sources, images and packages, read
+# on Linux) with the label `native`: the second Wine's run leaves them out,
+# as they would show nothing new there. harness_wine_labels_hold checks that
+# every test is marked exactly when it uses no Wine.
+function(orvat_mark_native)
+  set_tests_properties(${ARGN} PROPERTIES LABELS native)
+endfunction()

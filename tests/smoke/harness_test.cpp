@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "wine_platform.h"
 
 namespace orvat::test {
@@ -34,6 +36,17 @@ TEST(Harness, RunsTestProgramsWithTheProductsDpiAwareness) {
     EXPECT_TRUE(AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
         << "awareness " << GetAwarenessFromDpiAwarenessContext(context);
   }
+}
+
+// Each test preset names the Wine it is for (ORVAT_EXPECTED_WINE), and the
+// tests choose what they expect from the Wine they find: this process, a
+// Windows program like every test, must really run under that one.
+TEST(Harness, RunsUnderTheWineThatTheRunIsFor) {
+  char expected[16] = {};
+  const DWORD length = GetEnvironmentVariableA("ORVAT_EXPECTED_WINE", expected, sizeof(expected));
+  ASSERT_GT(length, 0u) << "no Wine named: run the tests through a test preset";
+  ASSERT_LT(length, sizeof(expected));
+  EXPECT_EQ(std::to_string(WineMajorVersion()), expected) << "running under Wine " << WineVersion();
 }
 
 }  // namespace orvat::test
