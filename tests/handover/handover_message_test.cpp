@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/handover_message.h"
+#include "handover/handover_message.h"
 
 namespace orvat::test {
 

@@ -18,8 +18,8 @@
 #include "base/window_names.h"
 #include "executable_folder.h"
 #include "hex.h"
-#include "host/handover_message.h"
-#include "host/handover_protocol.h"
+#include "handover/handover_message.h"
+#include "handover/handover_protocol.h"
 #include "process_runner.h"
 #include "testbed_copy.h"
 
@@ -34,7 +34,7 @@ constexpr char kListening[] = "LISTEN success\n";
 constexpr char kOwnArguments[] = "ARGC ";
 
 std::wstring TestbedsFolder() { return ExecutableFolder() + L"..\\testbeds\\"; }
-std::wstring Install() { return TestbedsFolder() + L"host_handover\\orvat.exe"; }
+std::wstring Install() { return TestbedsFolder() + L"handover\\orvat.exe"; }
 
 std::vector<std::string> ListAfter(const std::string& out, const std::string& count_key,
                                    const std::string& item_key, size_t which = 0) {
@@ -273,8 +273,8 @@ TEST(Handover, TwoStartsAtOnceWithNobodyListeningNeverHandOverToEachOtherOrToNob
 // A later start that finds no window to take it starts as it always did:
 // an app that never listens, another install's listening window.
 TEST(Handover, WithoutAListeningWindowOfThisInstallALaterStartOpensItsOwn) {
-  const TestbedCopy other(TestbedsFolder() + L"host_handover",
-                          TestbedsFolder() + L"host_handover_other_install", L"");
+  const TestbedCopy other(TestbedsFolder() + L"handover",
+                          TestbedsFolder() + L"handover_other_install", L"");
   ASSERT_TRUE(other.ok());
   // A copy of its own, not a link: Wine names a process by the file it
   // mapped, and hard links share one, where Windows keeps the path it ran.

@@ -1,4 +1,4 @@
-#include "host/instance_channel.h"
+#include "handover/instance_channel.h"
 
 #include <cstring>
 #include <memory>
@@ -7,8 +7,8 @@
 #include "base/owned_handles.h"
 #include "embedding/encodable_value.h"
 #include "embedding/standard_method_codec.h"
-#include "host/handover_message.h"
-#include "host/handover_protocol.h"
+#include "handover/handover_message.h"
+#include "handover/handover_protocol.h"
 
 namespace orvat {
 
@@ -38,7 +38,8 @@ std::optional<std::vector<uint8_t>> ReadHandoverSection(DWORD sender) {
   const UniqueHandle section(
       OpenFileMappingW(FILE_MAP_READ, FALSE, HandoverMessageName(sender).c_str()));
   if (section == nullptr) return std::nullopt;
-  const std::unique_ptr<void, ViewUnmapper> view(MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 0));
+  const std::unique_ptr<void, ViewUnmapper> view(
+      MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 0));
   if (view == nullptr) return std::nullopt;
   MEMORY_BASIC_INFORMATION region = {};
   if (VirtualQuery(view.get(), &region, sizeof(region)) == 0) return std::nullopt;
@@ -69,18 +70,18 @@ const HANDLE kListeningMark = reinterpret_cast<HANDLE>(1);
 InstanceChannel::InstanceChannel(flutter::BinaryMessenger* messenger, HWND window)
     : channel_(messenger, kChannelName, &flutter::StandardMethodCodec::GetInstance()),
       window_(window) {
-  channel_.SetMethodCallHandler([this](const flutter::MethodCall& call,
-                                       std::unique_ptr<flutter::MethodResult> result) {
-    if (call.method_name() != kListenMethod) {
-      result->NotImplemented();
-      return;
-    }
-    // The mark goes on last: a later start that sees it may hand over at
-    // once, and the app must be ready by then.
-    listening_ = true;
-    SetPropW(window_, kListeningProperty, kListeningMark);
-    result->Success();
-  });
+  channel_.SetMethodCallHandler(
+      [this](const flutter::MethodCall& call, std::unique_ptr<flutter::MethodResult> result) {
+        if (call.method_name() != kListenMethod) {
+          result->NotImplemented();
+          return;
+        }
+        // The mark goes on last: a later start that sees it may hand over at
+        // once, and the app must be ready by then.
+        listening_ = true;
+        SetPropW(window_, kListeningProperty, kListeningMark);
+        result->Success();
+      });
 }
 
 InstanceChannel::~InstanceChannel() {

@@ -2,8 +2,8 @@
 // once it is ready to take them; from then on the main window is marked as
 // taking them, and each one reaches the app as "started" with the later
 // start's entry arguments (a list of strings).
-#ifndef ORVAT_HOST_INSTANCE_CHANNEL_H_
-#define ORVAT_HOST_INSTANCE_CHANNEL_H_
+#ifndef ORVAT_HANDOVER_INSTANCE_CHANNEL_H_
+#define ORVAT_HANDOVER_INSTANCE_CHANNEL_H_
 
 #include <windows.h>
 
@@ -38,4 +38,4 @@ class InstanceChannel {
 
 }  // namespace orvat
 
-#endif  // ORVAT_HOST_INSTANCE_CHANNEL_H_
+#endif  // ORVAT_HANDOVER_INSTANCE_CHANNEL_H_

@@ -3,7 +3,7 @@
 // answers kHandoverAccepted after it has passed the list on. Two later starts
 // at once cannot hand over to each other, since neither has a window while it
 // looks; each either finds a listening window or starts on its own.
-#include "host/instance_handover.h"
+#include "handover/instance_handover.h"
 
 #include <windows.h>
 
@@ -15,8 +15,8 @@
 
 #include "base/owned_handles.h"
 #include "base/window_names.h"
-#include "host/handover_message.h"
-#include "host/handover_protocol.h"
+#include "handover/handover_message.h"
+#include "handover/handover_protocol.h"
 
 namespace orvat {
 
@@ -104,9 +104,9 @@ bool SendHandover(const Candidate& candidate, UINT timeout_ms) {
   data.cbData = sizeof(sender);
   data.lpData = &sender;
   DWORD_PTR answer = 0;
-  const LRESULT sent = SendMessageTimeoutW(
-      candidate.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-      SMTO_NORMAL | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, timeout_ms, &answer);
+  const LRESULT sent =
+      SendMessageTimeoutW(candidate.window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, timeout_ms, &answer);
   return sent != 0 && static_cast<LRESULT>(answer) == kHandoverAccepted;
 }
 
@@ -116,8 +116,7 @@ UniqueHandle LeaveMessage(const std::vector<uint8_t>& message) {
   const HandoverLength length = message.size();
   const uint64_t size = sizeof(length) + length;
   UniqueHandle section(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                          static_cast<DWORD>(size >> 32),
-                                          static_cast<DWORD>(size),
+                                          static_cast<DWORD>(size >> 32), static_cast<DWORD>(size),
                                           HandoverMessageName(GetCurrentProcessId()).c_str()));
   if (section == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return UniqueHandle();
   void* view = MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, 0);

@@ -1,8 +1,8 @@
 // A later start's side of a handover: before it makes a window of its own,
 // it looks for a running Orvat of the same install in this session whose
 // app takes later starts, and hands it the entry arguments.
-#ifndef ORVAT_HOST_INSTANCE_HANDOVER_H_
-#define ORVAT_HOST_INSTANCE_HANDOVER_H_
+#ifndef ORVAT_HANDOVER_INSTANCE_HANDOVER_H_
+#define ORVAT_HANDOVER_INSTANCE_HANDOVER_H_
 
 #include <string>
 #include <vector>
@@ -21,4 +21,4 @@ bool IsSameInstall(const std::wstring& one, const std::wstring& other);
 
 }  // namespace orvat
 
-#endif  // ORVAT_HOST_INSTANCE_HANDOVER_H_
+#endif  // ORVAT_HANDOVER_INSTANCE_HANDOVER_H_

@@ -1,4 +1,4 @@
-#include "host/handover_message.h"
+#include "handover/handover_message.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // How a later start of Orvat finds the running one and hands it its entry
 // arguments: what both ends of the window message must agree on.
-#ifndef ORVAT_HOST_HANDOVER_PROTOCOL_H_
-#define ORVAT_HOST_HANDOVER_PROTOCOL_H_
+#ifndef ORVAT_HANDOVER_HANDOVER_PROTOCOL_H_
+#define ORVAT_HANDOVER_HANDOVER_PROTOCOL_H_
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@ inline constexpr wchar_t kListeningProperty[] = L"OrvatInstanceListening";
 
 // WM_COPYDATA's dwData for a handover ("ORVATHND"). Its bytes are the
 // sender's process id (a DWORD) and nothing else: the handover message
-// (host/handover_message.h) waits in a section of the sender's, named by
+// (handover/handover_message.h) waits in a section of the sender's, named by
 // HandoverMessageName, as a 64-bit length and then the message. A window
 // message could not carry a share of 100,000 files under Wine, whose server
 // drops a message that large; a section carries any size.
@@ -51,4 +51,4 @@ inline constexpr UINT kHandoverAnswerTimeoutMs = 3000;
 
 }  // namespace orvat
 
-#endif  // ORVAT_HOST_HANDOVER_PROTOCOL_H_
+#endif  // ORVAT_HANDOVER_HANDOVER_PROTOCOL_H_

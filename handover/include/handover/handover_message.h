@@ -6,11 +6,11 @@
 //   4 bytes  "ORVH"
 //   u32      format version (1)
 //   u32      the sender's process id, which names its claim
-//            (host/handover_protocol.h)
+//            (handover/handover_protocol.h)
 //   u32      argument count
 //   per argument: u32 byte length, then that many bytes of UTF-8
-#ifndef ORVAT_HOST_HANDOVER_MESSAGE_H_
-#define ORVAT_HOST_HANDOVER_MESSAGE_H_
+#ifndef ORVAT_HANDOVER_HANDOVER_MESSAGE_H_
+#define ORVAT_HANDOVER_HANDOVER_MESSAGE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -41,4 +41,4 @@ std::optional<Handover> DecodeHandover(const uint8_t* data, size_t size);
 
 }  // namespace orvat
 
-#endif  // ORVAT_HOST_HANDOVER_MESSAGE_H_
+#endif  // ORVAT_HANDOVER_HANDOVER_MESSAGE_H_
