@@ -9,6 +9,7 @@
 #include "embedding/standard_method_codec.h"
 #include "handover/handover_message.h"
 #include "handover/handover_protocol.h"
+#include "handover_section.h"
 
 namespace orvat {
 
@@ -25,41 +26,6 @@ void BringToFront(HWND window) {
   if (!IsWindowVisible(window)) return;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
-}
-
-struct ViewUnmapper {
-  void operator()(void* view) const { UnmapViewOfFile(view); }
-};
-
-// The message the sender left in its section, copied out before it is read,
-// so the sender cannot change it under the decoder. Empty when there is no
-// such section or its length does not fit the section or the limit.
-std::optional<std::vector<uint8_t>> ReadHandoverSection(DWORD sender) {
-  const UniqueHandle section(
-      OpenFileMappingW(FILE_MAP_READ, FALSE, HandoverMessageName(sender).c_str()));
-  if (section == nullptr) return std::nullopt;
-  const std::unique_ptr<void, ViewUnmapper> view(
-      MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 0));
-  if (view == nullptr) return std::nullopt;
-  MEMORY_BASIC_INFORMATION region = {};
-  if (VirtualQuery(view.get(), &region, sizeof(region)) == 0) return std::nullopt;
-  const auto* bytes = static_cast<const uint8_t*>(view.get());
-  HandoverLength length = 0;
-  if (region.RegionSize < sizeof(length)) return std::nullopt;
-  std::memcpy(&length, bytes, sizeof(length));
-  if (length > kHandoverMessageLimit || length > region.RegionSize - sizeof(length)) {
-    return std::nullopt;
-  }
-  return std::vector<uint8_t>(bytes + sizeof(length), bytes + sizeof(length) + length);
-}
-
-// True when this window, not the sender that may have stopped waiting, is
-// the one to pass the list on. A sender without a claim (gone, or a stranger)
-// has handed over nothing.
-bool ClaimHandover(DWORD sender_process_id) {
-  const UniqueHandle claim(
-      OpenSemaphoreW(SYNCHRONIZE, FALSE, HandoverClaimName(sender_process_id).c_str()));
-  return claim != nullptr && WaitForSingleObject(claim.get(), 0) == WAIT_OBJECT_0;
 }
 
 // Any non-null handle marks the window; only its presence is read.
@@ -89,19 +55,26 @@ InstanceChannel::~InstanceChannel() {
   channel_.SetMethodCallHandler(nullptr);
 }
 
-LRESULT InstanceChannel::TakeHandover(const COPYDATASTRUCT* data) {
+LRESULT InstanceChannel::TakeHandover(const COPYDATASTRUCT* data) noexcept {
   if (!listening_ || data == nullptr || data->dwData != kHandoverCopyDataTag ||
-      data->cbData != sizeof(DWORD) || data->lpData == nullptr) {
+      data->cbData != sizeof(HandoverNotice) || data->lpData == nullptr) {
     return 0;
   }
-  DWORD sender = 0;
-  std::memcpy(&sender, data->lpData, sizeof(sender));
-  const std::optional<std::vector<uint8_t>> message = ReadHandoverSection(sender);
-  if (!message) return 0;
-  std::optional<Handover> handover = DecodeHandover(message->data(), message->size());
-  if (!handover || handover->sender_process_id != sender || !ClaimHandover(sender)) return 0;
-  flutter::EncodableList list(handover->arguments.begin(), handover->arguments.end());
-  channel_.InvokeMethod(kStartedMethod, std::make_unique<flutter::EncodableValue>(std::move(list)));
+  HandoverNotice notice;
+  std::memcpy(&notice, data->lpData, sizeof(notice));
+  std::optional<ReceivedHandover> received = ReceiveHandover(notice, kHandoverMessageLimit);
+  if (!received) return 0;
+  try {
+    std::optional<Handover> handover = DecodeHandover(received->message.get(), received->size);
+    if (!handover || handover->sender_process_id != notice.sender_process_id) return 0;
+    flutter::EncodableList list(handover->arguments.begin(), handover->arguments.end());
+    if (received->section.SwapClaim(kClaimOpen, kClaimPassing) != kClaimOpen) return 0;
+    channel_.InvokeMethod(kStartedMethod,
+                          std::make_unique<flutter::EncodableValue>(std::move(list)));
+    received->section.SwapClaim(kClaimPassing, kClaimTakenByWindow);
+  } catch (...) {
+    return 0;
+  }
   BringToFront(window_);
   return kHandoverAccepted;
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/owned_handles.h"
 #include "base/window_names.h"
 #include "executable_folder.h"
 #include "hex.h"
@@ -70,8 +71,8 @@ std::vector<std::string> HandedOver(const std::string& out, size_t which = 0) {
 
 std::string HexList(const std::vector<std::string>& list) {
   std::string text;
-  for (const std::string& item : list) text += HexOf(item.substr(0, 200)) + "/" +
-                                               std::to_string(item.size()) + " ";
+  for (const std::string& item : list)
+    text += HexOf(item.substr(0, 200)) + "/" + std::to_string(item.size()) + " ";
   return text;
 }
 
@@ -306,75 +307,11 @@ TEST(Handover, WithoutAListeningWindowOfThisInstallALaterStartOpensItsOwn) {
   }
 }
 
-// A listening window whose thread does not run: the later start waits the
-// bound, then starts on its own with everything it was given. Once the
-// window runs again it finds the handover given up and passes nothing on,
-// so the share is not shown twice. A window that is gone while the later
-// start waits (its process ended) leaves it the same way, without the wait.
-TEST(Handover, AWindowThatDoesNotAnswerOrGoesLeavesTheLaterStartItsOwnWindow) {
-  const struct {
-    const char* name;
-    bool ends_while_waited_for;
-  } cases[] = {{"does not answer", false}, {"ends during the handover", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Share share(L"stall", {"text kept"});
-    std::unique_ptr<RunningProcess> first = StartListening();
-    const UniqueHandle window_thread = WindowThreadOf(first->id());
-    ASSERT_NE(window_thread, nullptr);
-    ASSERT_NE(SuspendThread(window_thread.get()), static_cast<DWORD>(-1));
-    const ULONGLONG started = GetTickCount64();
-    RunningProcess later(Install(), L"later", share.Environment());
-    if (c.ends_while_waited_for) {
-      Sleep(kHandoverAnswerTimeoutMs / 3);
-      TerminateProcess(first->process(), 1);
-    }
-    ASSERT_TRUE(later.WaitForOutput(kOwnArguments, kStepTimeoutMs));
-    const ULONGLONG waited = GetTickCount64() - started;
-    if (!c.ends_while_waited_for) {
-      EXPECT_GE(waited, kHandoverAnswerTimeoutMs - 100) << "the bound is waited for";
-    }
-    ResumeThread(window_thread.get());
-    const ProcessOutcome later_end = CloseAndFinish(later);
-    EXPECT_EQ(later_end.exit_code, 0u);
-    const std::vector<std::string> own = OwnArguments(later_end.out);
-    ASSERT_EQ(own.size(), 3u) << later_end.out;
-    EXPECT_EQ(own[2], "{\"content\":\"kept\"}");
-    if (!c.ends_while_waited_for) {
-      const ProcessOutcome first_end = CloseAndFinish(*first);
-      EXPECT_EQ(Handovers(first_end.out), 0u) << "passed on after it was given up";
-    }
-  }
-}
-
-// A section as a later start leaves its message in: its name, and the
-// bytes given, which the tests write with or without a fitting length.
-class Section {
- public:
-  Section(DWORD owner, const std::vector<uint8_t>& contents, size_t size = 0) {
-    size = std::max(size, contents.size());
-    handle_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                     static_cast<DWORD>(uint64_t{size} >> 32),
-                                     static_cast<DWORD>(size),
-                                     HandoverMessageName(owner).c_str()));
-    if (handle_ == nullptr) return;
-    void* view = MapViewOfFile(handle_.get(), FILE_MAP_WRITE, 0, 0, 0);
-    std::copy(contents.begin(), contents.end(), static_cast<uint8_t*>(view));
-    UnmapViewOfFile(view);
-  }
-  bool ok() const { return handle_ != nullptr; }
-
- private:
-  UniqueHandle handle_;
-};
-
-std::vector<uint8_t> WithLength(const std::vector<uint8_t>& message,
-                                HandoverLength length = ~HandoverLength{0}) {
-  if (length == ~HandoverLength{0}) length = message.size();
-  std::vector<uint8_t> bytes(sizeof(length) + message.size());
-  std::memcpy(bytes.data(), &length, sizeof(length));
-  std::copy(message.begin(), message.end(), bytes.begin() + sizeof(length));
-  return bytes;
+// A handover's notice as the later start sends it: its process id and the
+// value of its section's handle there.
+std::string NoticeBytes(DWORD sender, uint64_t section, uint32_t reserved = 0) {
+  const HandoverNotice notice = {sender, reserved, section};
+  return std::string(reinterpret_cast<const char*>(&notice), sizeof(notice));
 }
 
 // Sends the window a WM_COPYDATA as another process would; the answer, or
@@ -389,79 +326,284 @@ LRESULT SendCopyData(HWND window, ULONG_PTR tag, const std::string& bytes) {
   return static_cast<LRESULT>(answer);
 }
 
-// This test's process is the other process. Whatever is not one whole
-// message of ours, in the sender's section, with its claim in place, is
-// refused at once and never reaches the app; then a well-formed one from
-// here is taken, so the refusals were the window's decision, not a dead
-// channel.
+// The claim as this process sees it through its own view of the section.
+LONG ClaimIn(const void* view) {
+  return InterlockedCompareExchange(reinterpret_cast<volatile LONG*>(const_cast<void*>(view)), 0,
+                                    0);
+}
+
+// The value, in the later start's process, of the section its handover
+// waits in, found by trying its handle values as another program of the
+// same user could; waited for until it is there, which is the sign that the
+// handover is under way: the notice names it next. Empty when the start
+// ended or never made one.
+std::optional<uint64_t> HandoverSectionOf(RunningProcess& later) {
+  const ULONGLONG deadline = GetTickCount64() + kStepTimeoutMs;
+  while (GetTickCount64() < deadline) {
+    for (uintptr_t value = 4; value < 0x4000; value += 4) {
+      HANDLE copy = nullptr;
+      if (!DuplicateHandle(later.process(), reinterpret_cast<HANDLE>(value), GetCurrentProcess(),
+                           &copy, FILE_MAP_READ, FALSE, 0)) {
+        continue;
+      }
+      const UniqueHandle section(copy);
+      const UniqueMappedView view(MapViewOfFile(copy, FILE_MAP_READ, 0, 0, 0));
+      MEMORY_BASIC_INFORMATION region = {};
+      if (view == nullptr || VirtualQuery(view.get(), &region, sizeof(region)) == 0 ||
+          region.RegionSize < kHandoverMessageOffset + 12) {
+        continue;
+      }
+      const auto* message = static_cast<const uint8_t*>(view.get()) + kHandoverMessageOffset;
+      DWORD sender = 0;
+      std::memcpy(&sender, message + 8, sizeof(sender));
+      if (std::memcmp(message, "ORVH", 4) == 0 && sender == later.id()) return value;
+    }
+    if (WaitForSingleObject(later.process(), 10) == WAIT_OBJECT_0) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// What the earlier design named its section and its claim: another program
+// that opened them by name could read the share, or take the claim.
+void ExpectNothingToOpenByName(DWORD later_start) {
+  const std::wstring id = std::to_wstring(later_start);
+  for (const wchar_t* prefix : {L"Local\\", L"Global\\", L""}) {
+    const std::wstring message = prefix + std::wstring(L"OrvatHandoverMessage-") + id;
+    const std::wstring claim = prefix + std::wstring(L"OrvatHandoverClaim-") + id;
+    EXPECT_EQ(UniqueHandle(OpenFileMappingW(FILE_MAP_READ, FALSE, message.c_str())), nullptr);
+    EXPECT_EQ(UniqueHandle(OpenSemaphoreW(SYNCHRONIZE, FALSE, claim.c_str())), nullptr);
+    EXPECT_EQ(UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, claim.c_str())), nullptr);
+    EXPECT_EQ(UniqueHandle(OpenEventW(SYNCHRONIZE, FALSE, claim.c_str())), nullptr);
+  }
+}
+
+// A listening window whose thread does not run: the later start waits the
+// bound, takes its claim and starts on its own with everything it was
+// given. Once the window runs again, the notice reaches it late (as Windows
+// delivers a send that timed out; Wine drops it, so the test sends it): it
+// finds the claim taken and passes nothing on, so the share is not shown
+// twice. A window that is gone while the later start waits (its process
+// ended once the handover was under way) leaves it the same way, without
+// the wait. While it waits, nothing of the handover can be opened by name.
+TEST(Handover, AWindowThatDoesNotAnswerOrGoesLeavesTheLaterStartItsOwnWindow) {
+  const struct {
+    const char* name;
+    bool ends_while_waited_for;
+  } cases[] = {{"does not answer", false}, {"ends during the handover", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Share share(L"stall", {"text kept"});
+    std::unique_ptr<RunningProcess> first = StartListening();
+    const HWND open_window = MainWindowOfProcess(first->id());
+    const UniqueHandle window_thread = WindowThreadOf(first->id());
+    ASSERT_NE(window_thread, nullptr);
+    ASSERT_NE(SuspendThread(window_thread.get()), static_cast<DWORD>(-1));
+    const ULONGLONG started = GetTickCount64();
+    RunningProcess later(Install(), L"later", share.Environment());
+    const std::optional<uint64_t> section = HandoverSectionOf(later);
+    ASSERT_TRUE(section) << "the later start made no handover";
+    ExpectNothingToOpenByName(later.id());
+    if (c.ends_while_waited_for) TerminateProcess(first->process(), 1);
+    ASSERT_TRUE(later.WaitForOutput(kOwnArguments, kStepTimeoutMs));
+    const ULONGLONG waited = GetTickCount64() - started;
+    if (!c.ends_while_waited_for) {
+      EXPECT_GE(waited, kHandoverAnswerTimeoutMs - 100) << "the bound is waited for";
+    }
+    ResumeThread(window_thread.get());
+    if (!c.ends_while_waited_for) {
+      EXPECT_NE(SendCopyData(open_window, kHandoverCopyDataTag, NoticeBytes(later.id(), *section)),
+                kHandoverAccepted)
+          << "a window that came late took a list its later start kept";
+    }
+    const ProcessOutcome later_end = CloseAndFinish(later);
+    EXPECT_EQ(later_end.exit_code, 0u);
+    const std::vector<std::string> own = OwnArguments(later_end.out);
+    ASSERT_EQ(own.size(), 3u) << later_end.out;
+    EXPECT_EQ(own[2], "{\"content\":\"kept\"}");
+    if (!c.ends_while_waited_for) {
+      const ProcessOutcome first_end = CloseAndFinish(*first);
+      EXPECT_EQ(Handovers(first_end.out), 0u) << "passed on after it was given up";
+    }
+  }
+}
+
+// A section as a later start leaves its message in, made here and placed in
+// another process's handle table, as if that process had made it: the claim,
+// the length (the message's own unless given) and the message; or fewer
+// bytes than the length, a section that is larger, or one the window can
+// only read.
+class PlacedSection {
+ public:
+  struct Shape {
+    std::vector<uint8_t> message;
+    std::optional<uint64_t> length = std::nullopt;
+    LONG claim = kClaimOpen;
+    size_t section_size = 0;  // at least what the bytes take
+    bool read_only = false;
+  };
+
+  PlacedSection(HANDLE owner, const Shape& shape) {
+    const size_t size = std::max(shape.section_size, kHandoverMessageOffset + shape.message.size());
+    section_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                      static_cast<DWORD>(uint64_t{size} >> 32),
+                                      static_cast<DWORD>(size), nullptr));
+    if (section_ == nullptr) return;
+    view_.reset(MapViewOfFile(section_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+    if (view_ == nullptr) return;
+    auto* bytes = static_cast<uint8_t*>(view_.get());
+    const uint64_t length = shape.length.value_or(shape.message.size());
+    std::memcpy(bytes + kHandoverClaimOffset, &shape.claim, sizeof(shape.claim));
+    std::memcpy(bytes + kHandoverLengthOffset, &length, sizeof(length));
+    std::copy(shape.message.begin(), shape.message.end(), bytes + kHandoverMessageOffset);
+    HANDLE placed = nullptr;
+    const DWORD access = shape.read_only ? FILE_MAP_READ : FILE_MAP_READ | FILE_MAP_WRITE;
+    if (DuplicateHandle(GetCurrentProcess(), section_.get(), owner, &placed, access, FALSE, 0)) {
+      value_ = reinterpret_cast<uintptr_t>(placed);
+    }
+  }
+  bool ok() const { return value_ != 0; }
+  uint64_t value() const { return value_; }
+  LONG claim() const { return ClaimIn(view_.get()); }
+
+ private:
+  UniqueHandle section_;
+  UniqueMappedView view_;
+  uint64_t value_ = 0;
+};
+
+// A handle of another kind than a section, placed in `owner`'s table.
+uint64_t PlacedEvent(HANDLE owner, UniqueHandle& event) {
+  event.reset(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+  HANDLE placed = nullptr;
+  DuplicateHandle(GetCurrentProcess(), event.get(), owner, &placed, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
+  return reinterpret_cast<uintptr_t>(placed);
+}
+
+// The window takes a handover only from another process that runs its own
+// orvat.exe, and only a section there that holds one whole message of ours
+// behind an open claim. Everything else is refused at once, leaves the
+// claim as it was and never reaches the app; then a well-formed one is
+// taken, so the refusals were the window's decision, not a dead channel.
+// The sender of this install is a start that opened its own window (it was
+// there before anyone listened); this test puts the sections into its
+// handle table.
 TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
+  const TestbedCopy other(TestbedsFolder() + L"handover",
+                          TestbedsFolder() + L"handover_foreign_install", L"");
+  ASSERT_TRUE(other.ok());
+  const std::wstring other_exe = other.root() + L"\\orvat.exe";
+  ASSERT_TRUE(DeleteFileW(other_exe.c_str()));
+  ASSERT_TRUE(CopyFileW(Install().c_str(), other_exe.c_str(), TRUE));
+  RunningProcess sender(Install(), L"sender");
+  ASSERT_TRUE(sender.WaitForOutput(kOwnArguments, kStepTimeoutMs));
+  RunningProcess stranger(other_exe, L"stranger");
+  ASSERT_TRUE(stranger.WaitForOutput(kOwnArguments, kStepTimeoutMs));
   std::unique_ptr<RunningProcess> first = StartListening();
   const HWND window = MainWindowOfProcess(first->id());
-  const DWORD self = GetCurrentProcessId();
-  const std::string self_id(reinterpret_cast<const char*>(&self), sizeof(self));
-  const std::vector<uint8_t> good = *EncodeHandover({self, {"from", "the test"}});
-  const std::vector<uint8_t> other_sender = *EncodeHandover({self + 4, {"x"}});
+
+  const DWORD from = sender.id();
+  const std::vector<uint8_t> good = *EncodeHandover({from, {"from", "the sender"}});
+  const std::vector<uint8_t> other_sender = *EncodeHandover({from + 4, {"x"}});
   std::vector<uint8_t> bad_utf8 = good, trailing = good, truncated = good, wrong_version = good;
   bad_utf8.back() = 0xFF;
   trailing.push_back(0);
   truncated.pop_back();
   wrong_version[4] = 2;
   const std::vector<uint8_t> garbage = {'h', 'e', 'l', 'l', 'o'};
+  using Shape = PlacedSection::Shape;
+  UniqueHandle event;
+  const uint64_t event_value = PlacedEvent(sender.process(), event);
+  ASSERT_NE(event_value, 0u);
+
   const struct {
     const char* name;
     ULONG_PTR tag;
-    std::string copy_data;
-    std::optional<std::vector<uint8_t>> section;
-    size_t section_size;
-    bool claim;
+    std::optional<Shape> section;  // placed in `owner`, named by the notice
+    HANDLE owner;
+    DWORD named_process;
+    std::optional<uint64_t> named_value;   // instead of the section's
+    std::optional<std::string> copy_data;  // instead of the notice
+    uint32_t reserved = 0;                 // the notice's
   } cases[] = {
-      {"another tag", kHandoverCopyDataTag + 1, self_id, WithLength(good), 0, true},
-      {"no sender", kHandoverCopyDataTag, "", WithLength(good), 0, true},
-      {"a sender id of the wrong size", kHandoverCopyDataTag, self_id + "x", WithLength(good), 0,
-       true},
-      {"a sender without a section", kHandoverCopyDataTag, self_id, std::nullopt, 0, true},
-      {"garbage", kHandoverCopyDataTag, self_id, WithLength(garbage), 0, true},
-      {"invalid UTF-8", kHandoverCopyDataTag, self_id, WithLength(bad_utf8), 0, true},
-      {"a trailing byte", kHandoverCopyDataTag, self_id, WithLength(trailing), 0, true},
-      {"truncated", kHandoverCopyDataTag, self_id, WithLength(truncated), 0, true},
-      {"another version", kHandoverCopyDataTag, self_id, WithLength(wrong_version), 0, true},
-      {"a length past the section", kHandoverCopyDataTag, self_id, WithLength(good, 1 << 20), 0,
-       true},
-      {"a length over the limit in a section that holds it", kHandoverCopyDataTag, self_id,
-       WithLength(good, kHandoverMessageLimit + 1), kHandoverMessageLimit + 64, true},
-      {"the message of another sender", kHandoverCopyDataTag, self_id, WithLength(other_sender),
-       0, true},
-      {"a sender without a claim", kHandoverCopyDataTag, self_id, WithLength(good), 0, false},
+      {"another tag", kHandoverCopyDataTag + 1, Shape{good}, sender.process(), from},
+      {"no notice", kHandoverCopyDataTag, Shape{good}, sender.process(), from, {}, ""},
+      {"a notice one byte short",
+       kHandoverCopyDataTag,
+       Shape{good},
+       sender.process(),
+       from,
+       {},
+       NoticeBytes(from, 0).substr(1)},
+      {"a notice with its reserved word set",
+       kHandoverCopyDataTag,
+       Shape{good},
+       sender.process(),
+       from,
+       {},
+       std::nullopt,
+       1},
+      {"a process that is not orvat.exe", kHandoverCopyDataTag,
+       Shape{*EncodeHandover({GetCurrentProcessId(), {"x"}})}, GetCurrentProcess(),
+       GetCurrentProcessId()},
+      {"an orvat.exe of another install", kHandoverCopyDataTag,
+       Shape{*EncodeHandover({stranger.id(), {"x"}})}, stranger.process(), stranger.id()},
+      {"the window's own process", kHandoverCopyDataTag,
+       Shape{*EncodeHandover({first->id(), {"x"}})}, first->process(), first->id()},
+      {"a process that is gone", kHandoverCopyDataTag, std::nullopt, nullptr, 0xFFFFFFF0u, 4},
+      {"a value that names nothing", kHandoverCopyDataTag, std::nullopt, nullptr, from, 0xFFFFFC},
+      {"a value that names an event", kHandoverCopyDataTag, std::nullopt, nullptr, from,
+       event_value},
+      {"a section the window may only read", kHandoverCopyDataTag,
+       Shape{good, std::nullopt, kClaimOpen, 0, true}, sender.process(), from},
+      {"a claim the sender took", kHandoverCopyDataTag,
+       Shape{good, std::nullopt, kClaimTakenBySender}, sender.process(), from},
+      {"a claim a window took", kHandoverCopyDataTag,
+       Shape{good, std::nullopt, kClaimTakenByWindow}, sender.process(), from},
+      {"a claim a window is passing on", kHandoverCopyDataTag,
+       Shape{good, std::nullopt, kClaimPassing}, sender.process(), from},
+      {"garbage", kHandoverCopyDataTag, Shape{garbage}, sender.process(), from},
+      {"invalid UTF-8", kHandoverCopyDataTag, Shape{bad_utf8}, sender.process(), from},
+      {"a trailing byte", kHandoverCopyDataTag, Shape{trailing}, sender.process(), from},
+      {"truncated", kHandoverCopyDataTag, Shape{truncated}, sender.process(), from},
+      {"another version", kHandoverCopyDataTag, Shape{wrong_version}, sender.process(), from},
+      {"a section smaller than its length", kHandoverCopyDataTag, Shape{good, 1 << 20},
+       sender.process(), from},
+      {"a length over the limit in a section that holds it", kHandoverCopyDataTag,
+       Shape{good, kHandoverMessageLimit + 1, kClaimOpen, kHandoverMessageLimit + 64},
+       sender.process(), from},
+      {"the message of another sender", kHandoverCopyDataTag, Shape{other_sender}, sender.process(),
+       from},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<Section> section;
+    std::optional<PlacedSection> section;
     if (c.section) {
-      section.emplace(self, *c.section, c.section_size);
+      section.emplace(c.owner, *c.section);
       ASSERT_TRUE(section->ok());
     }
-    UniqueHandle claim;
-    if (c.claim) {
-      claim.reset(CreateSemaphoreW(nullptr, 1, 1, HandoverClaimName(self).c_str()));
-      ASSERT_NE(claim, nullptr);
-    }
-    const ULONGLONG sent = GetTickCount64();
-    EXPECT_NE(SendCopyData(window, c.tag, c.copy_data), kHandoverAccepted);
-    EXPECT_LT(GetTickCount64() - sent, kHandoverAnswerTimeoutMs) << "answered at once";
-    if (c.claim) {
-      EXPECT_EQ(WaitForSingleObject(claim.get(), 0), WAIT_OBJECT_0) << "the claim was taken";
+    const uint64_t value = c.named_value ? *c.named_value : section ? section->value() : 0;
+    const std::string notice =
+        c.copy_data ? *c.copy_data : NoticeBytes(c.named_process, value, c.reserved);
+    EXPECT_NE(SendCopyData(window, c.tag, notice), kHandoverAccepted);
+    if (section) {
+      EXPECT_EQ(section->claim(), c.section->claim) << "the claim was changed";
     }
   }
-  const Section section(self, WithLength(good));
-  const UniqueHandle claim(CreateSemaphoreW(nullptr, 1, 1, HandoverClaimName(self).c_str()));
-  EXPECT_EQ(SendCopyData(window, kHandoverCopyDataTag, self_id), kHandoverAccepted);
-  EXPECT_EQ(WaitForSingleObject(claim.get(), 0), WAIT_TIMEOUT) << "the window holds the claim";
+  const PlacedSection section(sender.process(), Shape{good});
+  ASSERT_TRUE(section.ok());
+  EXPECT_EQ(SendCopyData(window, kHandoverCopyDataTag, NoticeBytes(from, section.value())),
+            kHandoverAccepted);
+  EXPECT_EQ(section.claim(), kClaimTakenByWindow);
+  EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_OBJECT_0) << "the event was left alone";
 
   const ProcessOutcome open = CloseAndFinish(*first);
   EXPECT_EQ(open.exit_code, 0u);
   ASSERT_EQ(Handovers(open.out), 1u) << open.out;
-  EXPECT_EQ(HandedOver(open.out), (std::vector<std::string>{"from", "the test"}));
+  EXPECT_EQ(HandedOver(open.out), (std::vector<std::string>{"from", "the sender"}));
   EXPECT_EQ(open.out.find("FOREIGN"), std::string::npos) << open.out;
+  EXPECT_EQ(CloseAndFinish(sender).exit_code, 0u);
+  EXPECT_EQ(CloseAndFinish(stranger).exit_code, 0u);
 }
 
 }  // namespace

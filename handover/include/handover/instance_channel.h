@@ -28,7 +28,7 @@ class InstanceChannel {
   // passed to the app and the window brought to the front, it is answered
   // kHandoverAccepted; anything else is answered 0 and the app hears nothing
   // of it.
-  LRESULT TakeHandover(const COPYDATASTRUCT* data);
+  LRESULT TakeHandover(const COPYDATASTRUCT* data) noexcept;
 
  private:
   flutter::MethodChannel channel_;

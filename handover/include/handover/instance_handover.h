@@ -1,6 +1,6 @@
 // A later start's side of a handover: before it makes a window of its own,
-// it looks for a running Orvat of the same install in this session whose
-// app takes later starts, and hands it the entry arguments.
+// it looks for a running Orvat of the same install on this desktop whose app
+// takes later starts, and hands it the entry arguments.
 #ifndef ORVAT_HANDOVER_INSTANCE_HANDOVER_H_
 #define ORVAT_HANDOVER_INSTANCE_HANDOVER_H_
 
@@ -9,15 +9,12 @@
 
 namespace orvat {
 
-// True only when a running window answered that its app has the arguments;
-// the caller then has nothing left to do. False in every other case (no such
-// window, no answer within kHandoverAnswerTimeoutMs, a refusal, a list too
-// large to send), and the caller starts as if there had been no look.
+// True only when a running window's app has the arguments; the caller then
+// has nothing left to do. False in every other case (no such window, no
+// answer within kHandoverAnswerTimeoutMs, a refusal, a list too large to
+// send), and the caller starts as if there had been no look: no window has
+// passed the list on, and none will.
 bool HandOverToRunningInstance(const std::vector<std::string>& arguments);
-
-// Two executable paths name the same install when they are equal as Windows
-// compares paths: ordinally, without regard to case.
-bool IsSameInstall(const std::wstring& one, const std::wstring& other);
 
 }  // namespace orvat
 

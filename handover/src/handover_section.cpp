@@ -1,0 +1,106 @@
+#include "handover_section.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "base/system_error.h"
+#include "install_identity.h"
+
+namespace orvat {
+
+namespace {
+
+volatile LONG* ClaimWord(void* view) noexcept {
+  return reinterpret_cast<volatile LONG*>(static_cast<uint8_t*>(view) + kHandoverClaimOffset);
+}
+
+// The process a notice names, opened to take handles out of it; null unless
+// it is another process than this one and runs this install.
+UniqueHandle OpenSender(DWORD process_id) noexcept {
+  if (process_id == GetCurrentProcessId()) return UniqueHandle();
+  UniqueHandle process(
+      OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (process == nullptr) {
+    ReportSystemFailure("OpenProcess", GetLastError());
+    return UniqueHandle();
+  }
+  if (!RunsThisInstall(process.get())) return UniqueHandle();
+  return process;
+}
+
+}  // namespace
+
+LONG MappedSection::SwapClaim(HandoverClaim from, HandoverClaim to) const noexcept {
+  return InterlockedCompareExchange(ClaimWord(view.get()), to, from);
+}
+
+LONG MappedSection::Claim() const noexcept {
+  return InterlockedCompareExchange(ClaimWord(view.get()), kClaimOpen, kClaimOpen);
+}
+
+std::optional<MappedSection> LeaveHandoverMessage(const uint8_t* message, size_t size) noexcept {
+  const uint64_t length = size;
+  const uint64_t total = kHandoverMessageOffset + length;
+  MappedSection left;
+  left.section.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                        static_cast<DWORD>(total >> 32), static_cast<DWORD>(total),
+                                        nullptr));
+  if (left.section == nullptr) {
+    ReportSystemFailure("CreateFileMappingW", GetLastError());
+    return std::nullopt;
+  }
+  left.view.reset(MapViewOfFile(left.section.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+  if (left.view == nullptr) {
+    ReportSystemFailure("MapViewOfFile", GetLastError());
+    return std::nullopt;
+  }
+  // A new section is all zero: the claim is open.
+  auto* bytes = static_cast<uint8_t*>(left.view.get());
+  std::memcpy(bytes + kHandoverLengthOffset, &length, sizeof(length));
+  if (size != 0) std::memcpy(bytes + kHandoverMessageOffset, message, size);
+  return left;
+}
+
+std::optional<ReceivedHandover> ReceiveHandover(const HandoverNotice& notice,
+                                                size_t limit) noexcept {
+  if (notice.reserved != 0) return std::nullopt;
+  const UniqueHandle sender = OpenSender(notice.sender_process_id);
+  if (sender == nullptr) return std::nullopt;
+  // With the sender's own access to it, no more: a handle it may only read
+  // maps for nothing here.
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(sender.get(),
+                       reinterpret_cast<HANDLE>(static_cast<uintptr_t>(notice.section)),
+                       GetCurrentProcess(), &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    ReportSystemFailure("DuplicateHandle", GetLastError());
+    return std::nullopt;
+  }
+  ReceivedHandover received;
+  received.section.section.reset(duplicate);
+  // Fails for anything but a section this process may read and write.
+  received.section.view.reset(MapViewOfFile(duplicate, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+  if (received.section.view == nullptr) {
+    ReportSystemFailure("MapViewOfFile", GetLastError());
+    return std::nullopt;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(received.section.view.get());
+  MEMORY_BASIC_INFORMATION region = {};
+  if (VirtualQuery(bytes, &region, sizeof(region)) == 0) {
+    ReportSystemFailure("VirtualQuery", GetLastError());
+    return std::nullopt;
+  }
+  if (region.RegionSize < kHandoverMessageOffset) return std::nullopt;
+  // Given up by its sender, or taken by a window already.
+  if (received.section.Claim() != kClaimOpen) return std::nullopt;
+  uint64_t length = 0;
+  std::memcpy(&length, bytes + kHandoverLengthOffset, sizeof(length));
+  if (length > limit || length > region.RegionSize - kHandoverMessageOffset) return std::nullopt;
+  received.size = static_cast<size_t>(length);
+  received.message.reset(new (std::nothrow) uint8_t[received.size == 0 ? 1 : received.size]);
+  if (received.message == nullptr) return std::nullopt;
+  std::memcpy(received.message.get(), bytes + kHandoverMessageOffset, received.size);
+  return received;
+}
+
+}  // namespace orvat
