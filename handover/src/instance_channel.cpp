@@ -68,9 +68,15 @@ LRESULT InstanceChannel::TakeHandover(const COPYDATASTRUCT* data) noexcept {
     std::optional<Handover> handover = DecodeHandover(received->message.get(), received->size);
     if (!handover || handover->sender_process_id != notice.sender_process_id) return 0;
     flutter::EncodableList list(handover->arguments.begin(), handover->arguments.end());
+    auto started = std::make_unique<flutter::EncodableValue>(std::move(list));
     if (received->section.SwapClaim(kClaimOpen, kClaimPassing) != kClaimOpen) return 0;
-    channel_.InvokeMethod(kStartedMethod,
-                          std::make_unique<flutter::EncodableValue>(std::move(list)));
+    // The host does not wait for the app's answer: an engine that took the
+    // call hands it to the app's handler, which the app set before it
+    // listened. One that refused it leaves the list with the later start.
+    if (!channel_.InvokeMethod(kStartedMethod, std::move(started))) {
+      received->section.SwapClaim(kClaimPassing, kClaimOpen);
+      return 0;
+    }
     received->section.SwapClaim(kClaimPassing, kClaimTakenByWindow);
   } catch (...) {
     return 0;

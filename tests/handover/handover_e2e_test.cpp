@@ -307,6 +307,39 @@ TEST(Handover, WithoutAListeningWindowOfThisInstallALaterStartOpensItsOwn) {
   }
 }
 
+// A listening window whose engine does not take the "started" call keeps
+// nothing: its app returned after it listened (the engine then refuses what
+// the host sends it), or the engine refuses the host's messages while the
+// app runs. The window gives the claim back and answers that it did not
+// take the list; the later start opens its own window with its share.
+TEST(Handover, AWindowWhoseEngineRefusesTheListLeavesItWithTheLaterStart) {
+  const struct {
+    const char* name;
+    std::wstring first_arguments;
+    std::vector<std::wstring> first_environment;
+    const char* ready;
+  } cases[] = {
+      {"the app returned after it listened", L"first --listen --return", {}, "RETURNED\n"},
+      {"the engine refuses the host's messages", L"first --listen",
+       {L"ORVAT_ENGINE_STANDIN_STRICT=refuse-host-messages"}, kListening},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Share share(L"refused", {"text not lost"});
+    RunningProcess first(Install(), c.first_arguments, c.first_environment);
+    ASSERT_TRUE(first.WaitForOutput(kListening, kStepTimeoutMs));
+    ASSERT_TRUE(first.WaitForOutput(c.ready, kStepTimeoutMs));
+    RunningProcess later(Install(), L"later", share.Environment());
+    const ProcessOutcome later_end = CloseAndFinish(later);
+    EXPECT_EQ(later_end.exit_code, 0u);
+    const std::vector<std::string> own = OwnArguments(later_end.out);
+    ASSERT_EQ(own.size(), 3u) << "the later start has no window of its own\n" << later_end.out;
+    EXPECT_EQ(own[2], "{\"content\":\"not lost\"}");
+    const ProcessOutcome first_end = CloseAndFinish(first);
+    EXPECT_EQ(Handovers(first_end.out), 0u) << first_end.out;
+  }
+}
+
 // A handover's notice as the later start sends it: its process id and the
 // value of its section's handle there.
 std::string NoticeBytes(DWORD sender, uint64_t section, uint32_t reserved = 0) {

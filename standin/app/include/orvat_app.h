@@ -57,7 +57,12 @@ extern "C" {
  * list (a list of strings, exactly the arguments that start's app would have
  * been given, "--share" and the payload included) and brings the window to
  * the front. The app answers "started" as it likes; the host does not wait
- * for it. Call "listen" only once ready to take a "started" at any moment. */
+ * for it. The window tells the later start that it took the list once the
+ * engine took the "started" call, not once the app handled it: call
+ * "listen" only once ready to take a "started" at any moment (with the real
+ * engine, once the channel's method handler is set). A call the engine
+ * refuses (here: once the app has returned or shutdown has begun) leaves
+ * the list with the later start, which opens its own window. */
 #define ORVAT_INSTANCE_CHANNEL "orvat/instance"
 #define ORVAT_INSTANCE_LISTEN "listen"
 #define ORVAT_INSTANCE_STARTED "started"

@@ -1,6 +1,8 @@
 // Test app for later starts. Its own entry arguments decide what it does:
 //   --listen   asks the host for later starts ("listen" on the instance
 //              channel) and prints LISTEN <reply>;
+//   --return   then returns from its entry at once, printing RETURNED, as
+//              an app that listens and never takes a message would;
 // and it prints, each line flushed at once:
 //   ARGC <n>, then ARG <i> <argument in hex>: its own entry arguments;
 //   STARTED <n>, then STARTED-ARG <i> <argument in hex>: each later start
@@ -75,13 +77,18 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   using namespace orvat::test;
   const std::vector<std::string> arguments = orvat::standin::app::Arguments(*host);
   std::string lines = "ARGC " + std::to_string(arguments.size());
-  bool listen = false;
+  bool listen = false, leave = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     lines += "\nARG " + std::to_string(i) + " " + HexOf(arguments[i]);
     if (arguments[i] == "--listen") listen = true;
+    if (arguments[i] == "--return") leave = true;
   }
   PrintLine(lines);
   if (listen) Listen(*host);
+  if (leave) {
+    PrintLine("RETURNED");
+    return 0;
+  }
 
   OrvatAppEvent event;
   while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
