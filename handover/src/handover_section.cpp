@@ -29,6 +29,31 @@ UniqueHandle OpenSender(DWORD process_id) noexcept {
   return process;
 }
 
+bool IsReadWrite(DWORD protection) noexcept {
+  constexpr DWORD kWritable =
+      PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  return (protection & kWritable) != 0 && (protection & (PAGE_GUARD | PAGE_NOACCESS)) == 0;
+}
+
+// Grows `committed`, the run of the view from its start that lies in
+// committed memory this process may read and write, until it holds `needed`
+// bytes; false when the view ends, or a page that is not, comes first.
+bool ExtendCommitted(const uint8_t* view, uint64_t needed, size_t& committed) noexcept {
+  while (committed < needed) {
+    MEMORY_BASIC_INFORMATION region = {};
+    if (VirtualQuery(view + committed, &region, sizeof(region)) == 0) {
+      ReportSystemFailure("VirtualQuery", GetLastError());
+      return false;
+    }
+    if (region.AllocationBase != view || region.State != MEM_COMMIT ||
+        !IsReadWrite(region.Protect)) {
+      return false;
+    }
+    committed += region.RegionSize;
+  }
+  return true;
+}
+
 }  // namespace
 
 LONG MappedSection::SwapClaim(HandoverClaim from, HandoverClaim to) const noexcept {
@@ -85,17 +110,17 @@ std::optional<ReceivedHandover> ReceiveHandover(const HandoverNotice& notice,
     return std::nullopt;
   }
   const auto* bytes = static_cast<const uint8_t*>(received.section.view.get());
-  MEMORY_BASIC_INFORMATION region = {};
-  if (VirtualQuery(bytes, &region, sizeof(region)) == 0) {
-    ReportSystemFailure("VirtualQuery", GetLastError());
-    return std::nullopt;
-  }
-  if (region.RegionSize < kHandoverMessageOffset) return std::nullopt;
+  // Nothing is read before it is known to be there: on Windows a page the
+  // sender reserved and never committed faults when it is read.
+  size_t committed = 0;
+  if (!ExtendCommitted(bytes, kHandoverMessageOffset, committed)) return std::nullopt;
   // Given up by its sender, or taken by a window already.
   if (received.section.Claim() != kClaimOpen) return std::nullopt;
   uint64_t length = 0;
   std::memcpy(&length, bytes + kHandoverLengthOffset, sizeof(length));
-  if (length > limit || length > region.RegionSize - kHandoverMessageOffset) return std::nullopt;
+  if (length > limit || !ExtendCommitted(bytes, kHandoverMessageOffset + length, committed)) {
+    return std::nullopt;
+  }
   received.size = static_cast<size_t>(length);
   received.message.reset(new (std::nothrow) uint8_t[received.size == 0 ? 1 : received.size]);
   if (received.message == nullptr) return std::nullopt;

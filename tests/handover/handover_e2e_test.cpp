@@ -23,6 +23,7 @@
 #include "handover/handover_protocol.h"
 #include "process_runner.h"
 #include "testbed_copy.h"
+#include "wine_platform.h"
 
 namespace orvat::test {
 
@@ -320,8 +321,10 @@ TEST(Handover, AWindowWhoseEngineRefusesTheListLeavesItWithTheLaterStart) {
     const char* ready;
   } cases[] = {
       {"the app returned after it listened", L"first --listen --return", {}, "RETURNED\n"},
-      {"the engine refuses the host's messages", L"first --listen",
-       {L"ORVAT_ENGINE_STANDIN_STRICT=refuse-host-messages"}, kListening},
+      {"the engine refuses the host's messages",
+       L"first --listen",
+       {L"ORVAT_ENGINE_STANDIN_STRICT=refuse-host-messages"},
+       kListening},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,8 +466,9 @@ TEST(Handover, AWindowThatDoesNotAnswerOrGoesLeavesTheLaterStartItsOwnWindow) {
 // A section as a later start leaves its message in, made here and placed in
 // another process's handle table, as if that process had made it: the claim,
 // the length (the message's own unless given) and the message; or fewer
-// bytes than the length, a section that is larger, or one the window can
-// only read.
+// bytes than the length, a section that is larger, one the window can only
+// read, or one made with reserved pages of which only the first `committed`
+// bytes' pages are committed (and written).
 class PlacedSection {
  public:
   struct Shape {
@@ -473,21 +477,35 @@ class PlacedSection {
     LONG claim = kClaimOpen;
     size_t section_size = 0;  // at least what the bytes take
     bool read_only = false;
+    std::optional<size_t> committed = std::nullopt;
   };
 
   PlacedSection(HANDLE owner, const Shape& shape) {
     const size_t size = std::max(shape.section_size, kHandoverMessageOffset + shape.message.size());
-    section_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+    const DWORD reserve = shape.committed ? SEC_RESERVE : 0;
+    section_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | reserve,
                                       static_cast<DWORD>(uint64_t{size} >> 32),
                                       static_cast<DWORD>(size), nullptr));
     if (section_ == nullptr) return;
     view_.reset(MapViewOfFile(section_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
     if (view_ == nullptr) return;
-    auto* bytes = static_cast<uint8_t*>(view_.get());
+    std::vector<uint8_t> bytes(kHandoverMessageOffset);
     const uint64_t length = shape.length.value_or(shape.message.size());
-    std::memcpy(bytes + kHandoverClaimOffset, &shape.claim, sizeof(shape.claim));
-    std::memcpy(bytes + kHandoverLengthOffset, &length, sizeof(length));
-    std::copy(shape.message.begin(), shape.message.end(), bytes + kHandoverMessageOffset);
+    std::memcpy(bytes.data() + kHandoverClaimOffset, &shape.claim, sizeof(shape.claim));
+    std::memcpy(bytes.data() + kHandoverLengthOffset, &length, sizeof(length));
+    bytes.insert(bytes.end(), shape.message.begin(), shape.message.end());
+    size_t written = bytes.size();
+    if (shape.committed) {
+      const size_t committed = std::min(written, *shape.committed);
+      if (committed != 0 &&
+          VirtualAlloc(view_.get(), committed, MEM_COMMIT, PAGE_READWRITE) == nullptr) {
+        return;
+      }
+      // Wine lets the bytes be written where Windows would fault; they are
+      // there for a window that reads pages VirtualQuery calls reserved.
+      if (!ReservedSectionPagesCanBeWritten()) written = committed;
+    }
+    std::copy(bytes.begin(), bytes.begin() + written, static_cast<uint8_t*>(view_.get()));
     HANDLE placed = nullptr;
     const DWORD access = shape.read_only ? FILE_MAP_READ : FILE_MAP_READ | FILE_MAP_WRITE;
     if (DuplicateHandle(GetCurrentProcess(), section_.get(), owner, &placed, access, FALSE, 0)) {
@@ -496,13 +514,33 @@ class PlacedSection {
   }
   bool ok() const { return value_ != 0; }
   uint64_t value() const { return value_; }
-  LONG claim() const { return ClaimIn(view_.get()); }
+  // Empty while the claim's page is not committed: reading it would fault.
+  std::optional<LONG> claim() const {
+    MEMORY_BASIC_INFORMATION region = {};
+    if (VirtualQuery(view_.get(), &region, sizeof(region)) == 0 || region.State != MEM_COMMIT) {
+      return std::nullopt;
+    }
+    return ClaimIn(view_.get());
+  }
 
  private:
   UniqueHandle section_;
   UniqueMappedView view_;
   uint64_t value_ = 0;
 };
+
+// A message whose end is nothing but the length words of empty arguments,
+// all zero, from `zeros_from` on to the end of `size` bytes; so it decodes
+// whether those bytes are written or not.
+std::vector<uint8_t> MessageEndingInZeros(DWORD sender, size_t zeros_from, size_t size) {
+  std::vector<uint8_t> message = *EncodeHandover({sender, {"x"}});
+  const size_t empty_arguments = (size - message.size()) / 4;
+  message.resize(message.size() + 4 * empty_arguments, 0);
+  const uint32_t count = static_cast<uint32_t>(1 + empty_arguments);
+  std::memcpy(message.data() + 12, &count, sizeof(count));
+  EXPECT_LE(message.size() - 4 * empty_arguments, zeros_from);
+  return message;
+}
 
 // A handle of another kind than a section, placed in `owner`'s table.
 uint64_t PlacedEvent(HANDLE owner, UniqueHandle& event) {
@@ -607,6 +645,13 @@ TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
        sender.process(), from},
       {"the message of another sender", kHandoverCopyDataTag, Shape{other_sender}, sender.process(),
        from},
+      {"a section whose pages are only reserved", kHandoverCopyDataTag,
+       Shape{good, std::nullopt, kClaimOpen, 0, false, 0}, sender.process(), from},
+      {"a message that runs on into reserved pages", kHandoverCopyDataTag,
+       Shape{MessageEndingInZeros(from, 4096 - kHandoverMessageOffset,
+                                  2 * 4096 - kHandoverMessageOffset),
+             std::nullopt, kClaimOpen, 0, false, 4096},
+       sender.process(), from},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -619,15 +664,15 @@ TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
     const std::string notice =
         c.copy_data ? *c.copy_data : NoticeBytes(c.named_process, value, c.reserved);
     EXPECT_NE(SendCopyData(window, c.tag, notice), kHandoverAccepted);
-    if (section) {
-      EXPECT_EQ(section->claim(), c.section->claim) << "the claim was changed";
+    if (section && section->claim()) {
+      EXPECT_EQ(*section->claim(), c.section->claim) << "the claim was changed";
     }
   }
   const PlacedSection section(sender.process(), Shape{good});
   ASSERT_TRUE(section.ok());
   EXPECT_EQ(SendCopyData(window, kHandoverCopyDataTag, NoticeBytes(from, section.value())),
             kHandoverAccepted);
-  EXPECT_EQ(section.claim(), kClaimTakenByWindow);
+  EXPECT_EQ(section.claim(), std::optional<LONG>(kClaimTakenByWindow));
   EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_OBJECT_0) << "the event was left alone";
 
   const ProcessOutcome open = CloseAndFinish(*first);
