@@ -1,15 +1,18 @@
 #include "handover/handover_message.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace orvat {
 
 namespace {
 
 constexpr uint8_t kMagic[4] = {'O', 'R', 'V', 'H'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kWordSize = 4;
-constexpr size_t kHeaderSize = sizeof(kMagic) + 3 * kWordSize;
+// The shortest message: no working directory, no arguments.
+constexpr size_t kShortest = sizeof(kMagic) + 4 * kWordSize;
 
 // Well-formed UTF-8 as the Unicode standard defines it (no overlong forms,
 // no surrogates, nothing past U+10FFFF), and no NUL.
@@ -58,54 +61,76 @@ uint32_t WordAt(const uint8_t* data) {
   return value;
 }
 
+// Adds one text's length word and bytes to `size`; false when it is no
+// argument text or the message would then pass the limit.
+bool AddText(const std::string& text, size_t& size) {
+  if (!IsArgumentText(reinterpret_cast<const uint8_t*>(text.data()), text.size())) return false;
+  if (text.size() > kHandoverMessageLimit - size ||
+      kHandoverMessageLimit - size - text.size() < kWordSize) {
+    return false;
+  }
+  size += kWordSize + text.size();
+  return true;
+}
+
+void PutText(std::vector<uint8_t>& out, const std::string& text) {
+  PutWord(out, static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+// The text at `offset`, which then moves past it; empty when it does not
+// fit the bytes or is no argument text.
+std::optional<std::string> TextAt(const uint8_t* data, size_t size, size_t& offset) {
+  if (size - offset < kWordSize) return std::nullopt;
+  const uint32_t length = WordAt(data + offset);
+  offset += kWordSize;
+  if (length > size - offset || !IsArgumentText(data + offset, length)) return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(data + offset), length);
+  offset += length;
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> EncodeHandover(const Handover& handover) {
-  const std::vector<std::string>& arguments = handover.arguments;
-  size_t size = kHeaderSize;
-  for (const std::string& argument : arguments) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(argument.data());
-    if (!IsArgumentText(bytes, argument.size())) return std::nullopt;
-    if (argument.size() > kHandoverMessageLimit - size ||
-        kHandoverMessageLimit - size - argument.size() < kWordSize) {
-      return std::nullopt;
-    }
-    size += kWordSize + argument.size();
+  // Without the working directory's length word, which AddText counts.
+  size_t size = kShortest - kWordSize;
+  if (!AddText(handover.working_directory, size)) return std::nullopt;
+  for (const std::string& argument : handover.arguments) {
+    if (!AddText(argument, size)) return std::nullopt;
   }
   std::vector<uint8_t> message;
   message.reserve(size);
   message.insert(message.end(), std::begin(kMagic), std::end(kMagic));
   PutWord(message, kVersion);
   PutWord(message, handover.sender_process_id);
-  PutWord(message, static_cast<uint32_t>(arguments.size()));
-  for (const std::string& argument : arguments) {
-    PutWord(message, static_cast<uint32_t>(argument.size()));
-    message.insert(message.end(), argument.begin(), argument.end());
-  }
+  PutText(message, handover.working_directory);
+  PutWord(message, static_cast<uint32_t>(handover.arguments.size()));
+  for (const std::string& argument : handover.arguments) PutText(message, argument);
   return message;
 }
 
 std::optional<Handover> DecodeHandover(const uint8_t* data, size_t size) {
-  if (data == nullptr || size < kHeaderSize || size > kHandoverMessageLimit) return std::nullopt;
+  if (data == nullptr || size < kShortest || size > kHandoverMessageLimit) return std::nullopt;
   if (std::memcmp(data, kMagic, sizeof(kMagic)) != 0) return std::nullopt;
   if (WordAt(data + sizeof(kMagic)) != kVersion) return std::nullopt;
   Handover handover;
   handover.sender_process_id = WordAt(data + sizeof(kMagic) + kWordSize);
-  const uint32_t count = WordAt(data + sizeof(kMagic) + 2 * kWordSize);
-  size_t offset = kHeaderSize;
+  size_t offset = sizeof(kMagic) + 2 * kWordSize;
+  std::optional<std::string> working_directory = TextAt(data, size, offset);
+  if (!working_directory || size - offset < kWordSize) return std::nullopt;
+  handover.working_directory = std::move(*working_directory);
+  const uint32_t count = WordAt(data + offset);
+  offset += kWordSize;
   // Every argument takes at least its length word: a count the bytes cannot
   // hold is refused before anything is reserved for it.
   if (count > (size - offset) / kWordSize) return std::nullopt;
   std::vector<std::string>& arguments = handover.arguments;
   arguments.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (size - offset < kWordSize) return std::nullopt;
-    const uint32_t length = WordAt(data + offset);
-    offset += kWordSize;
-    if (length > size - offset) return std::nullopt;
-    if (!IsArgumentText(data + offset, length)) return std::nullopt;
-    arguments.emplace_back(reinterpret_cast<const char*>(data + offset), length);
-    offset += length;
+    std::optional<std::string> argument = TextAt(data, size, offset);
+    if (!argument) return std::nullopt;
+    arguments.push_back(std::move(*argument));
   }
   if (offset != size) return std::nullopt;
   return handover;

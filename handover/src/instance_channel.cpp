@@ -18,6 +18,9 @@ namespace {
 constexpr char kChannelName[] = "orvat/instance";
 constexpr char kListenMethod[] = "listen";
 constexpr char kStartedMethod[] = "started";
+// The keys of "started"'s map.
+constexpr char kArgumentsKey[] = "arguments";
+constexpr char kWorkingDirectoryKey[] = "workingDirectory";
 
 // Windows lets it take the foreground when the sender allowed it
 // (AllowSetForegroundWindow); otherwise it may only flash. A window the app
@@ -67,8 +70,13 @@ LRESULT InstanceChannel::TakeHandover(const COPYDATASTRUCT* data) noexcept {
   try {
     std::optional<Handover> handover = DecodeHandover(received->message.get(), received->size);
     if (!handover || handover->sender_process_id != notice.sender_process_id) return 0;
-    flutter::EncodableList list(handover->arguments.begin(), handover->arguments.end());
-    auto started = std::make_unique<flutter::EncodableValue>(std::move(list));
+    flutter::EncodableList list;
+    list.reserve(handover->arguments.size());
+    for (std::string& argument : handover->arguments) list.emplace_back(std::move(argument));
+    auto started = std::make_unique<flutter::EncodableValue>(flutter::EncodableMap{
+        {flutter::EncodableValue(kArgumentsKey), flutter::EncodableValue(std::move(list))},
+        {flutter::EncodableValue(kWorkingDirectoryKey),
+         flutter::EncodableValue(std::move(handover->working_directory))}});
     if (received->section.SwapClaim(kClaimOpen, kClaimPassing) != kClaimOpen) return 0;
     // The host does not wait for the app's answer: an engine that took the
     // call hands it to the app's handler, which the app set before it

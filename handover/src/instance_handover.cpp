@@ -13,6 +13,7 @@
 
 #include "base/owned_handles.h"
 #include "base/system_error.h"
+#include "base/utf8.h"
 #include "base/window_names.h"
 #include "handover/handover_message.h"
 #include "handover/handover_protocol.h"
@@ -119,13 +120,31 @@ bool WindowTookIt(const MappedSection& left, const std::vector<HWND>& tried) {
   }
 }
 
+// This process's working directory, a full path as the system keeps it, in
+// UTF-8; empty when it cannot be read or is not valid UTF-16.
+std::string WorkingDirectory() {
+  const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  if (needed == 0) {
+    ReportSystemFailure("GetCurrentDirectoryW", GetLastError());
+    return std::string();
+  }
+  std::wstring directory(needed, L'\0');
+  const DWORD length = GetCurrentDirectoryW(needed, directory.data());
+  if (length == 0 || length >= needed) {
+    ReportSystemFailure("GetCurrentDirectoryW", GetLastError());
+    return std::string();
+  }
+  directory.resize(length);
+  return ToUtf8(directory.c_str());
+}
+
 }  // namespace
 
 bool HandOverToRunningInstance(const std::vector<std::string>& arguments) {
   const std::vector<Candidate> candidates = ListeningWindows();
   if (candidates.empty()) return false;
   const std::optional<std::vector<uint8_t>> message =
-      EncodeHandover({GetCurrentProcessId(), arguments});
+      EncodeHandover({GetCurrentProcessId(), WorkingDirectory(), arguments});
   if (!message) return false;
   std::optional<MappedSection> left = LeaveHandoverMessage(message->data(), message->size());
   if (!left) return false;

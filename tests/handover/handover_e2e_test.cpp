@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/owned_handles.h"
+#include "base/utf8.h"
 #include "base/window_names.h"
 #include "executable_folder.h"
 #include "hex.h"
@@ -68,6 +69,16 @@ size_t Handovers(const std::string& out) {
 }
 std::vector<std::string> HandedOver(const std::string& out, size_t which = 0) {
   return ListAfter(out, "STARTED", "STARTED-ARG", which);
+}
+// The working directory a later start handed over with its list.
+std::optional<std::string> HandedOverDirectory(const std::string& out, size_t which = 0) {
+  size_t seen = 0;
+  for (const std::string& line : SplitLines(out)) {
+    if (line.rfind("STARTED-CWD ", 0) == 0 && seen++ == which) {
+      return BytesOfHex(line.substr(std::strlen("STARTED-CWD ")));
+    }
+  }
+  return std::nullopt;
 }
 
 std::string HexList(const std::vector<std::string>& list) {
@@ -270,6 +281,32 @@ TEST(Handover, TwoStartsAtOnceWithNobodyListeningNeverHandOverToEachOtherOrToNob
       EXPECT_EQ(Handovers(one_end.out) + Handovers(two_end.out), 0u);
     }
   }
+}
+
+// A later start from a shell in another folder means a relative path in
+// that folder: the window's app is given the later start's working
+// directory, a full path, with its arguments. Started from cmd, which
+// changes to the folder first.
+TEST(Handover, ALaterStartsWorkingDirectoryComesWithItsArguments) {
+  const std::wstring folder = TestbedsFolder() + L"caf\u00e9 notes";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  wchar_t full[MAX_PATH] = {};
+  ASSERT_NE(GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr), 0u);
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  std::unique_ptr<RunningProcess> first = StartListening();
+
+  RunningProcess later(std::wstring(system) + L"\\cmd.exe",
+                       L"/c cd /d \"" + folder + L"\" && \"" + Install() + L"\" notes.txt");
+  const ProcessOutcome later_end = later.Finish(kStepTimeoutMs);
+  EXPECT_EQ(later_end.exit_code, 0u) << later_end.err;
+  EXPECT_EQ(later_end.out.find(kOwnArguments), std::string::npos) << "no app of its own";
+
+  const ProcessOutcome open = CloseAndFinish(*first);
+  RemoveDirectoryW(folder.c_str());
+  ASSERT_EQ(Handovers(open.out), 1u) << open.out;
+  EXPECT_EQ(HandedOver(open.out), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(HandedOverDirectory(open.out), ToUtf8(full));
 }
 
 // A later start that finds no window to take it starts as it always did:
@@ -533,11 +570,12 @@ class PlacedSection {
 // all zero, from `zeros_from` on to the end of `size` bytes; so it decodes
 // whether those bytes are written or not.
 std::vector<uint8_t> MessageEndingInZeros(DWORD sender, size_t zeros_from, size_t size) {
-  std::vector<uint8_t> message = *EncodeHandover({sender, {"x"}});
+  // No working directory: the count follows the header's first 16 bytes.
+  std::vector<uint8_t> message = *EncodeHandover({sender, "", {"x"}});
   const size_t empty_arguments = (size - message.size()) / 4;
   message.resize(message.size() + 4 * empty_arguments, 0);
   const uint32_t count = static_cast<uint32_t>(1 + empty_arguments);
-  std::memcpy(message.data() + 12, &count, sizeof(count));
+  std::memcpy(message.data() + 16, &count, sizeof(count));
   EXPECT_LE(message.size() - 4 * empty_arguments, zeros_from);
   return message;
 }
@@ -574,13 +612,13 @@ TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
   const HWND window = MainWindowOfProcess(first->id());
 
   const DWORD from = sender.id();
-  const std::vector<uint8_t> good = *EncodeHandover({from, {"from", "the sender"}});
-  const std::vector<uint8_t> other_sender = *EncodeHandover({from + 4, {"x"}});
+  const std::vector<uint8_t> good = *EncodeHandover({from, "C:\\", {"from", "the sender"}});
+  const std::vector<uint8_t> other_sender = *EncodeHandover({from + 4, "C:\\", {"x"}});
   std::vector<uint8_t> bad_utf8 = good, trailing = good, truncated = good, wrong_version = good;
   bad_utf8.back() = 0xFF;
   trailing.push_back(0);
   truncated.pop_back();
-  wrong_version[4] = 2;
+  wrong_version[4] = 3;
   const std::vector<uint8_t> garbage = {'h', 'e', 'l', 'l', 'o'};
   using Shape = PlacedSection::Shape;
   UniqueHandle event;
@@ -615,12 +653,12 @@ TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
        std::nullopt,
        1},
       {"a process that is not orvat.exe", kHandoverCopyDataTag,
-       Shape{*EncodeHandover({GetCurrentProcessId(), {"x"}})}, GetCurrentProcess(),
+       Shape{*EncodeHandover({GetCurrentProcessId(), "C:\\", {"x"}})}, GetCurrentProcess(),
        GetCurrentProcessId()},
       {"an orvat.exe of another install", kHandoverCopyDataTag,
-       Shape{*EncodeHandover({stranger.id(), {"x"}})}, stranger.process(), stranger.id()},
+       Shape{*EncodeHandover({stranger.id(), "C:\\", {"x"}})}, stranger.process(), stranger.id()},
       {"the window's own process", kHandoverCopyDataTag,
-       Shape{*EncodeHandover({first->id(), {"x"}})}, first->process(), first->id()},
+       Shape{*EncodeHandover({first->id(), "C:\\", {"x"}})}, first->process(), first->id()},
       {"a process that is gone", kHandoverCopyDataTag, std::nullopt, nullptr, 0xFFFFFFF0u, 4},
       {"a value that names nothing", kHandoverCopyDataTag, std::nullopt, nullptr, from, 0xFFFFFC},
       {"a value that names an event", kHandoverCopyDataTag, std::nullopt, nullptr, from,

@@ -1,12 +1,13 @@
-// The bytes a later start of Orvat sends the running one: its whole entry
-// argument list. Whatever arrives comes from another process, so decoding
-// takes nothing on trust.
+// The bytes a later start of Orvat sends the running one: its working
+// directory and its whole entry argument list. Whatever arrives comes from
+// another process, so decoding takes nothing on trust.
 //
 // Layout, little-endian, with no gaps and nothing after the last argument:
 //   4 bytes  "ORVH"
-//   u32      format version (1)
-//   u32      the sender's process id, which names its claim
-//            (handover/handover_protocol.h)
+//   u32      format version (2)
+//   u32      the sender's process id (handover/handover_protocol.h)
+//   u32      the working directory's byte length, then that many bytes of
+//            UTF-8
 //   u32      argument count
 //   per argument: u32 byte length, then that many bytes of UTF-8
 #ifndef ORVAT_HANDOVER_HANDOVER_MESSAGE_H_
@@ -27,16 +28,20 @@ inline constexpr size_t kHandoverMessageLimit = size_t{64} << 20;
 
 struct Handover {
   uint32_t sender_process_id = 0;
+  // As the sender's process had it: a full path, so that the app can
+  // resolve a relative path among the arguments as that start meant it.
+  std::string working_directory;
   std::vector<std::string> arguments;
 };
 
-// Empty when the list does not fit the limit or an argument is not text an
-// app could be given (invalid UTF-8, or a NUL, which an entry argument
-// cannot hold).
+// Empty when the message does not fit the limit, or the working directory
+// or an argument is not text an app could be given (invalid UTF-8, or a
+// NUL, which an entry argument cannot hold).
 std::optional<std::vector<uint8_t>> EncodeHandover(const Handover& handover);
 
 // Empty unless the bytes are exactly one message of this layout and version,
-// within the limit, each argument valid UTF-8 without NUL.
+// within the limit, the working directory and each argument valid UTF-8
+// without NUL.
 std::optional<Handover> DecodeHandover(const uint8_t* data, size_t size);
 
 }  // namespace orvat

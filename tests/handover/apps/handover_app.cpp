@@ -5,8 +5,9 @@
 //              an app that listens and never takes a message would;
 // and it prints, each line flushed at once:
 //   ARGC <n>, then ARG <i> <argument in hex>: its own entry arguments;
-//   STARTED <n>, then STARTED-ARG <i> <argument in hex>: each later start
-//   the host passed it, as the list the "started" call carried;
+//   STARTED <n>, then STARTED-ARG <i> <argument in hex> and STARTED-CWD
+//   <working directory in hex>: each later start the host passed it, as the
+//   map the "started" call carried;
 //   FOREIGN <channel> <method>: any other call the host made;
 //   SHUTDOWN when the engine goes.
 // It never closes the window itself.
@@ -35,8 +36,8 @@ void PrintLine(const std::string& line) {
 const char* DescribeReply(const standin::app::SendResult& sent) {
   if (sent.status != ORVAT_SEND_REPLIED) return "cancelled";
   if (sent.reply.empty()) return "not-implemented";
-  const auto envelope = Codec().DecodeEnvelope(
-      reinterpret_cast<const uint8_t*>(sent.reply.data()), sent.reply.size());
+  const auto envelope = Codec().DecodeEnvelope(reinterpret_cast<const uint8_t*>(sent.reply.data()),
+                                               sent.reply.size());
   if (!envelope) return "unreadable";
   return envelope->success ? "success" : "error";
 }
@@ -44,20 +45,31 @@ const char* DescribeReply(const standin::app::SendResult& sent) {
 void Listen(const OrvatAppHost& host) {
   const flutter::MethodCall call(ORVAT_INSTANCE_LISTEN, nullptr);
   const std::vector<uint8_t> bytes = Codec().EncodeMethodCall(call);
-  const standin::app::SendResult sent = standin::app::Send(
-      host, ORVAT_INSTANCE_CHANNEL, std::string(bytes.begin(), bytes.end()));
+  const standin::app::SendResult sent =
+      standin::app::Send(host, ORVAT_INSTANCE_CHANNEL, std::string(bytes.begin(), bytes.end()));
   PrintLine(std::string("LISTEN ") + DescribeReply(sent));
 }
 
-// Prints a "started" call's list; anything else as FOREIGN.
+// The entry of `map` under `key`, when it holds a T.
+template <typename T>
+const T* EntryOf(const flutter::EncodableMap* map, const char* key) {
+  if (map == nullptr) return nullptr;
+  const auto entry = map->find(flutter::EncodableValue(key));
+  return entry == map->end() ? nullptr : std::get_if<T>(&entry->second.variant());
+}
+
+// Prints a "started" call's map; anything else as FOREIGN.
 void PrintCall(const OrvatAppEvent& event) {
-  const std::unique_ptr<flutter::MethodCall> call = Codec().DecodeMethodCall(event.data, event.size);
+  const std::unique_ptr<flutter::MethodCall> call =
+      Codec().DecodeMethodCall(event.data, event.size);
   const std::string method = call ? call->method_name() : "(undecodable)";
-  const auto* list = call && call->arguments()
-                         ? std::get_if<flutter::EncodableList>(&call->arguments()->variant())
-                         : nullptr;
+  const auto* map = call && call->arguments()
+                        ? std::get_if<flutter::EncodableMap>(&call->arguments()->variant())
+                        : nullptr;
+  const auto* list = EntryOf<flutter::EncodableList>(map, ORVAT_INSTANCE_ARGUMENTS);
+  const auto* directory = EntryOf<std::string>(map, ORVAT_INSTANCE_WORKING_DIRECTORY);
   if (std::string(event.channel) != ORVAT_INSTANCE_CHANNEL || method != ORVAT_INSTANCE_STARTED ||
-      list == nullptr) {
+      list == nullptr || directory == nullptr || map->size() != 2) {
     PrintLine(std::string("FOREIGN ") + event.channel + " " + method);
     return;
   }
@@ -66,6 +78,7 @@ void PrintCall(const OrvatAppEvent& event) {
     const auto* text = std::get_if<std::string>(&(*list)[i].variant());
     lines += "\nSTARTED-ARG " + std::to_string(i) + " " + (text ? HexOf(*text) : "not-a-string");
   }
+  lines += "\nSTARTED-CWD " + HexOf(*directory);
   PrintLine(lines);
 }
 
