@@ -16,7 +16,7 @@ constexpr size_t kShortest = sizeof(kMagic) + 4 * kWordSize;
 
 // Well-formed UTF-8 as the Unicode standard defines it (no overlong forms,
 // no surrogates, nothing past U+10FFFF), and no NUL.
-bool IsArgumentText(const uint8_t* text, size_t size) {
+bool IsArgumentText(const uint8_t* text, size_t size) noexcept {
   size_t i = 0;
   while (i < size) {
     const uint8_t lead = text[i];
@@ -51,11 +51,12 @@ bool IsArgumentText(const uint8_t* text, size_t size) {
   return true;
 }
 
-void PutWord(std::vector<uint8_t>& out, uint32_t value) {
+// Within reserved room only: never allocates.
+void PutWord(std::vector<uint8_t>& out, uint32_t value) noexcept {
   for (size_t i = 0; i < kWordSize; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-uint32_t WordAt(const uint8_t* data) {
+uint32_t WordAt(const uint8_t* data) noexcept {
   uint32_t value = 0;
   for (size_t i = 0; i < kWordSize; ++i) value |= static_cast<uint32_t>(data[i]) << (8 * i);
   return value;
@@ -63,7 +64,7 @@ uint32_t WordAt(const uint8_t* data) {
 
 // Adds one text's length word and bytes to `size`; false when it is no
 // argument text or the message would then pass the limit.
-bool AddText(const std::string& text, size_t& size) {
+bool AddText(const std::string& text, size_t& size) noexcept {
   if (!IsArgumentText(reinterpret_cast<const uint8_t*>(text.data()), text.size())) return false;
   if (text.size() > kHandoverMessageLimit - size ||
       kHandoverMessageLimit - size - text.size() < kWordSize) {
@@ -73,26 +74,26 @@ bool AddText(const std::string& text, size_t& size) {
   return true;
 }
 
-void PutText(std::vector<uint8_t>& out, const std::string& text) {
+void PutText(std::vector<uint8_t>& out, const std::string& text) noexcept {
   PutWord(out, static_cast<uint32_t>(text.size()));
   out.insert(out.end(), text.begin(), text.end());
 }
 
-// The text at `offset`, which then moves past it; empty when it does not
-// fit the bytes or is no argument text.
-std::optional<std::string> TextAt(const uint8_t* data, size_t size, size_t& offset) {
-  if (size - offset < kWordSize) return std::nullopt;
+// Moves `offset` past the text there; false when it does not fit the bytes
+// or is no argument text.
+bool SkipText(const uint8_t* data, size_t size, size_t& offset) noexcept {
+  if (size - offset < kWordSize) return false;
   const uint32_t length = WordAt(data + offset);
   offset += kWordSize;
-  if (length > size - offset || !IsArgumentText(data + offset, length)) return std::nullopt;
-  std::string text(reinterpret_cast<const char*>(data + offset), length);
+  if (length > size - offset || !IsArgumentText(data + offset, length)) return false;
   offset += length;
-  return text;
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> EncodeHandover(const Handover& handover) {
+std::optional<std::vector<uint8_t>> EncodeHandover(const Handover& handover) noexcept {
+  if (handover.arguments.size() > kHandoverArgumentLimit) return std::nullopt;
   // Without the working directory's length word, which AddText counts.
   size_t size = kShortest - kWordSize;
   if (!AddText(handover.working_directory, size)) return std::nullopt;
@@ -100,7 +101,12 @@ std::optional<std::vector<uint8_t>> EncodeHandover(const Handover& handover) {
     if (!AddText(argument, size)) return std::nullopt;
   }
   std::vector<uint8_t> message;
-  message.reserve(size);
+  try {
+    message.reserve(size);
+  } catch (...) {
+    return std::nullopt;
+  }
+  // Within the reserved size from here on: nothing allocates.
   message.insert(message.end(), std::begin(kMagic), std::end(kMagic));
   PutWord(message, kVersion);
   PutWord(message, handover.sender_process_id);
@@ -110,29 +116,38 @@ std::optional<std::vector<uint8_t>> EncodeHandover(const Handover& handover) {
   return message;
 }
 
-std::optional<Handover> DecodeHandover(const uint8_t* data, size_t size) {
+std::optional<HandoverReading> ReadHandover(const uint8_t* data, size_t size) noexcept {
   if (data == nullptr || size < kShortest || size > kHandoverMessageLimit) return std::nullopt;
   if (std::memcmp(data, kMagic, sizeof(kMagic)) != 0) return std::nullopt;
   if (WordAt(data + sizeof(kMagic)) != kVersion) return std::nullopt;
-  Handover handover;
-  handover.sender_process_id = WordAt(data + sizeof(kMagic) + kWordSize);
+  HandoverReading reading;
+  reading.sender_process_id_ = WordAt(data + sizeof(kMagic) + kWordSize);
   size_t offset = sizeof(kMagic) + 2 * kWordSize;
-  std::optional<std::string> working_directory = TextAt(data, size, offset);
-  if (!working_directory || size - offset < kWordSize) return std::nullopt;
-  handover.working_directory = std::move(*working_directory);
+  if (!SkipText(data, size, offset) || size - offset < kWordSize) return std::nullopt;
+  reading.working_directory_ =
+      std::string_view(reinterpret_cast<const char*>(data) + sizeof(kMagic) + 3 * kWordSize,
+                       offset - (sizeof(kMagic) + 3 * kWordSize));
   const uint32_t count = WordAt(data + offset);
   offset += kWordSize;
-  // Every argument takes at least its length word: a count the bytes cannot
-  // hold is refused before anything is reserved for it.
-  if (count > (size - offset) / kWordSize) return std::nullopt;
-  std::vector<std::string>& arguments = handover.arguments;
-  arguments.reserve(count);
+  if (count > kHandoverArgumentLimit) return std::nullopt;
+  reading.argument_count_ = count;
+  reading.arguments_ = data + offset;
   for (uint32_t i = 0; i < count; ++i) {
-    std::optional<std::string> argument = TextAt(data, size, offset);
-    if (!argument) return std::nullopt;
-    arguments.push_back(std::move(*argument));
+    if (!SkipText(data, size, offset)) return std::nullopt;
   }
   if (offset != size) return std::nullopt;
+  return reading;
+}
+
+std::optional<Handover> DecodeHandover(const uint8_t* data, size_t size) {
+  const std::optional<HandoverReading> reading = ReadHandover(data, size);
+  if (!reading) return std::nullopt;
+  Handover handover;
+  handover.sender_process_id = reading->sender_process_id();
+  handover.working_directory = std::string(reading->working_directory());
+  handover.arguments.reserve(reading->argument_count());
+  reading->ForEachArgument(
+      [&handover](std::string_view argument) { handover.arguments.emplace_back(argument); });
   return handover;
 }
 

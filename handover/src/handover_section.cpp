@@ -125,6 +125,14 @@ std::optional<ReceivedHandover> ReceiveHandover(const HandoverNotice& notice,
   received.message.reset(new (std::nothrow) uint8_t[received.size == 0 ? 1 : received.size]);
   if (received.message == nullptr) return std::nullopt;
   std::memcpy(received.message.get(), bytes + kHandoverMessageOffset, received.size);
+  // Only the claim is touched from here on: the rest of the view goes, so
+  // that the sender's pages do not count for the window any more.
+  received.section.view.reset(
+      MapViewOfFile(duplicate, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, kHandoverMessageOffset));
+  if (received.section.view == nullptr) {
+    ReportSystemFailure("MapViewOfFile", GetLastError());
+    return std::nullopt;
+  }
   return received;
 }
 

@@ -33,8 +33,8 @@ std::optional<MappedSection> LeaveHandoverMessage(const uint8_t* message, size_t
 
 // --- the window ---
 
-// The handover a notice names, taken from its sender: the process and its
-// section, and the message copied out of it.
+// The handover a notice names, taken from its sender: its section, mapped
+// no further than the claim, and the message copied out of it.
 struct ReceivedHandover {
   MappedSection section;
   std::unique_ptr<uint8_t[]> message;

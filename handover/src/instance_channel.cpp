@@ -9,23 +9,17 @@
 #include "embedding/standard_method_codec.h"
 #include "handover/handover_message.h"
 #include "handover/handover_protocol.h"
+#include "handover/started_call.h"
 #include "handover_section.h"
 
 namespace orvat {
 
 namespace {
 
-constexpr char kChannelName[] = "orvat/instance";
-constexpr char kListenMethod[] = "listen";
-constexpr char kStartedMethod[] = "started";
-// The keys of "started"'s map.
-constexpr char kArgumentsKey[] = "arguments";
-constexpr char kWorkingDirectoryKey[] = "workingDirectory";
-
 // Windows lets it take the foreground when the sender allowed it
 // (AllowSetForegroundWindow); otherwise it may only flash. A window the app
 // has not shown yet stays hidden: showing it is the app's call.
-void BringToFront(HWND window) {
+void BringToFront(HWND window) noexcept {
   if (!IsWindowVisible(window)) return;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
@@ -37,7 +31,9 @@ const HANDLE kListeningMark = reinterpret_cast<HANDLE>(1);
 }  // namespace
 
 InstanceChannel::InstanceChannel(flutter::BinaryMessenger* messenger, HWND window)
-    : channel_(messenger, kChannelName, &flutter::StandardMethodCodec::GetInstance()),
+    : messenger_(messenger),
+      channel_name_(kInstanceChannelName),
+      channel_(messenger, kInstanceChannelName, &flutter::StandardMethodCodec::GetInstance()),
       window_(window) {
   channel_.SetMethodCallHandler(
       [this](const flutter::MethodCall& call, std::unique_ptr<flutter::MethodResult> result) {
@@ -65,30 +61,32 @@ LRESULT InstanceChannel::TakeHandover(const COPYDATASTRUCT* data) noexcept {
   }
   HandoverNotice notice;
   std::memcpy(&notice, data->lpData, sizeof(notice));
+  // At most the message's size held from here on: the copy ...
   std::optional<ReceivedHandover> received = ReceiveHandover(notice, kHandoverMessageLimit);
   if (!received) return 0;
+  const std::optional<HandoverReading> handover =
+      ReadHandover(received->message.get(), received->size);
+  if (!handover || handover->sender_process_id() != notice.sender_process_id) return 0;
+  // ... and the call, a few bytes more than the message, made from it ...
+  std::optional<EncodedCall> started = EncodeStartedCall(*handover);
+  if (!started) return 0;  // no memory for it: the claim is not touched
+  // ... and the copy goes before the engine takes a copy of its own.
+  received->message.reset();
+  if (received->section.SwapClaim(kClaimOpen, kClaimPassing) != kClaimOpen) return 0;
+  // The host does not wait for the app's answer: an engine that took the
+  // call hands it to the app's handler, which the app set before it
+  // listened. One that refused it leaves the list with the later start.
+  bool taken = false;
   try {
-    std::optional<Handover> handover = DecodeHandover(received->message.get(), received->size);
-    if (!handover || handover->sender_process_id != notice.sender_process_id) return 0;
-    flutter::EncodableList list;
-    list.reserve(handover->arguments.size());
-    for (std::string& argument : handover->arguments) list.emplace_back(std::move(argument));
-    auto started = std::make_unique<flutter::EncodableValue>(flutter::EncodableMap{
-        {flutter::EncodableValue(kArgumentsKey), flutter::EncodableValue(std::move(list))},
-        {flutter::EncodableValue(kWorkingDirectoryKey),
-         flutter::EncodableValue(std::move(handover->working_directory))}});
-    if (received->section.SwapClaim(kClaimOpen, kClaimPassing) != kClaimOpen) return 0;
-    // The host does not wait for the app's answer: an engine that took the
-    // call hands it to the app's handler, which the app set before it
-    // listened. One that refused it leaves the list with the later start.
-    if (!channel_.InvokeMethod(kStartedMethod, std::move(started))) {
-      received->section.SwapClaim(kClaimPassing, kClaimOpen);
-      return 0;
-    }
-    received->section.SwapClaim(kClaimPassing, kClaimTakenByWindow);
+    taken = messenger_->Send(channel_name_, started->bytes.get(), started->size);
   } catch (...) {
+    taken = false;
+  }
+  if (!taken) {
+    received->section.SwapClaim(kClaimPassing, kClaimOpen);
     return 0;
   }
+  received->section.SwapClaim(kClaimPassing, kClaimTakenByWindow);
   BringToFront(window_);
   return kHandoverAccepted;
 }

@@ -722,6 +722,92 @@ TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
   EXPECT_EQ(CloseAndFinish(stranger).exit_code, 0u);
 }
 
+// The last number of each line the app printed after `key`, in order.
+std::vector<uint64_t> NumbersAfter(const std::string& out, const std::string& key) {
+  std::vector<uint64_t> numbers;
+  for (const std::string& line : SplitLines(out)) {
+    if (line.rfind(key + " ", 0) == 0) numbers.push_back(std::stoull(line.substr(line.rfind(' '))));
+  }
+  return numbers;
+}
+
+// The largest messages a sender can make the window take: one argument that
+// fills the limit, and as many empty arguments as the limit on their number
+// allows. The window holds at most three times a message's size for it (the
+// process's peak working set, which the app reads after each call, rises by
+// no more); one argument more than allowed, or 64 MiB of empty arguments, is
+// refused before anything is held for it. How long the window's thread
+// takes for each, beside a typical share, is printed, not judged.
+TEST(Handover, TheLargestMessagesAreBoundedInMemoryAndTheMostArgumentsInNumber) {
+  RunningProcess sender(Install(), L"sender");
+  ASSERT_TRUE(sender.WaitForOutput(kOwnArguments, kStepTimeoutMs));
+  RunningProcess first(Install(), L"first --listen --sizes");
+  ASSERT_TRUE(first.WaitForOutput("PEAK 0 ", kStepTimeoutMs));
+  const HWND window = MainWindowOfProcess(first.id());
+  const DWORD from = sender.id();
+  const std::string directory = "C:\\Users\\someone";
+  const size_t fixed = 4 * 5 + directory.size();  // header, directory, count
+  const auto encoded = [&](std::vector<std::string> arguments) {
+    return *EncodeHandover({from, directory, std::move(arguments)});
+  };
+  std::vector<uint8_t> empty_arguments = encoded({});
+  empty_arguments.resize(kHandoverMessageLimit, 0);
+  const uint32_t as_many_as_fit = static_cast<uint32_t>((kHandoverMessageLimit - fixed) / 4);
+  std::memcpy(empty_arguments.data() + fixed - 4, &as_many_as_fit, sizeof(as_many_as_fit));
+  std::vector<uint8_t> one_too_many = encoded(std::vector<std::string>(kHandoverArgumentLimit));
+  one_too_many.resize(one_too_many.size() + 4, 0);
+  const uint32_t count = static_cast<uint32_t>(kHandoverArgumentLimit + 1);
+  std::memcpy(one_too_many.data() + fixed - 4, &count, sizeof(count));
+
+  const struct {
+    const char* name;
+    std::vector<uint8_t> message;
+    bool taken;
+  } cases[] = {
+      {"a typical share", encoded({"--share", "{\"content\":\"Photos from the holiday\"}"}), true},
+      {"one argument that fills the limit",
+       encoded({"--share", std::string(kHandoverMessageLimit - fixed - 4 - 7 - 4, 'x')}), true},
+      {"the most empty arguments allowed",
+       encoded(std::vector<std::string>(kHandoverArgumentLimit)), true},
+      {"one argument more than allowed", one_too_many, false},
+      {"64 MiB of empty arguments", empty_arguments, false},
+  };
+  size_t taken = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.message.size(), kHandoverMessageLimit);
+    const PlacedSection section(sender.process(), PlacedSection::Shape{c.message});
+    ASSERT_TRUE(section.ok());
+    const ULONGLONG sent = GetTickCount64();
+    const LRESULT answer =
+        SendCopyData(window, kHandoverCopyDataTag, NoticeBytes(from, section.value()));
+    const ULONGLONG answered = GetTickCount64();
+    std::printf("the window's thread for %s (%zu bytes): %llu ms\n", c.name, c.message.size(),
+                static_cast<unsigned long long>(answered - sent));
+    EXPECT_EQ(answer == kHandoverAccepted, c.taken);
+    if (!c.taken) continue;
+    ++taken;
+    ASSERT_TRUE(first.WaitForOutput("PEAK " + std::to_string(taken) + " ", kStepTimeoutMs));
+  }
+  const ProcessOutcome open = CloseAndFinish(first);
+  const std::vector<uint64_t> peaks = NumbersAfter(open.out, "PEAK");
+  const std::vector<uint64_t> sizes = NumbersAfter(open.out, "STARTED-BYTES");
+  ASSERT_EQ(sizes.size(), 3u) << open.out;
+  ASSERT_EQ(peaks.size(), 4u) << open.out;
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const uint64_t message = cases[i].message.size();
+    EXPECT_LE(sizes[i], message + 64) << "the call is hardly larger than the message";
+    std::printf("the peak working set rose by %lld bytes for %s\n",
+                static_cast<long long>(peaks[i + 1] - peaks[i]), cases[i].name);
+    if (message >= (1u << 20)) {
+      EXPECT_LE(peaks[i + 1] - peaks[i], 3 * message)
+          << "held " << (peaks[i + 1] - peaks[i]) / message << " times the message's size";
+    }
+  }
+  EXPECT_EQ(CloseAndFinish(sender).exit_code, 0u);
+}
+
 }  // namespace
 
 }  // namespace orvat::test

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "embedding/encodable_value.h"
+#include "embedding/standard_method_codec.h"
 #include "handover/handover_message.h"
+#include "handover/started_call.h"
 
 namespace orvat::test {
 
@@ -173,6 +176,58 @@ TEST(HandoverMessage, DecoderRefusesMoreThanTheLimitUnread) {
   // The low byte of the length.
   bytes[kHeader.size() + 4] = static_cast<uint8_t>(room - 1);
   EXPECT_EQ(Decode(bytes).has_value(), true) << "the same message at the limit";
+}
+
+// A command line cannot hold more arguments than the limit: a message with
+// more is neither made nor taken, whatever its size.
+TEST(HandoverMessage, NoMoreArgumentsThanACommandLineCanHold) {
+  const std::vector<std::string> most(kHandoverArgumentLimit);
+  const std::optional<Bytes> at_the_limit = Encode(most);
+  ASSERT_TRUE(at_the_limit);
+  EXPECT_EQ(Decode(*at_the_limit), most);
+  EXPECT_FALSE(Encode(std::vector<std::string>(kHandoverArgumentLimit + 1)).has_value());
+  Bytes one_more = Message({kHeader, Word(static_cast<uint32_t>(kHandoverArgumentLimit + 1))});
+  one_more.resize(one_more.size() + 4 * (kHandoverArgumentLimit + 1), 0);
+  EXPECT_FALSE(Decode(one_more).has_value());
+}
+
+// The window's "started" call, made straight from the message, is the very
+// call the standard codec makes of the same map: the size fields at each
+// of their widths for the texts, and at the two a list of at most
+// kHandoverArgumentLimit entries can take.
+TEST(StartedCall, IsTheStandardCodecsCallOfTheSameMap) {
+  const struct {
+    const char* name;
+    std::string directory;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"nothing", "", {}},
+      {"a share", "C:\\Users\\Zo\xc3\xab", {"later", "--share", "{\"content\":\"caf\xc3\xa9\"}"}},
+      {"empty arguments", "D:\\", {"", ""}},
+      {"texts at each size field's edges",
+       std::string(253, 'd'),
+       {std::string(254, 'a'), std::string(0xFFFF, 'b'), std::string(0x10000, 'c')}},
+      {"a list of 253 entries", "C:\\", std::vector<std::string>(253, "x")},
+      {"a list of 254 entries", "C:\\", std::vector<std::string>(254, "x")},
+  };
+  const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<Bytes> message = Encode(c.arguments, c.directory);
+    ASSERT_TRUE(message);
+    const std::optional<HandoverReading> reading = ReadHandover(message->data(), message->size());
+    ASSERT_TRUE(reading);
+    const std::optional<EncodedCall> call = EncodeStartedCall(*reading);
+    ASSERT_TRUE(call);
+    flutter::EncodableList list;
+    for (const std::string& argument : c.arguments) list.emplace_back(argument);
+    const std::vector<uint8_t> expected = codec.EncodeMethodCall(flutter::MethodCall(
+        "started",
+        std::make_unique<flutter::EncodableValue>(flutter::EncodableMap{
+            {flutter::EncodableValue("arguments"), flutter::EncodableValue(list)},
+            {flutter::EncodableValue("workingDirectory"), flutter::EncodableValue(c.directory)}})));
+    EXPECT_EQ(Bytes(call->bytes.get(), call->bytes.get() + call->size), expected);
+  }
 }
 
 }  // namespace

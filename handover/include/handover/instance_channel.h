@@ -31,6 +31,9 @@ class InstanceChannel {
   LRESULT TakeHandover(const COPYDATASTRUCT* data) noexcept;
 
  private:
+  flutter::BinaryMessenger* messenger_;
+  // Made once, so that sending "started" allocates nothing of its own.
+  std::string channel_name_;
   flutter::MethodChannel channel_;
   HWND window_;
   bool listening_ = false;

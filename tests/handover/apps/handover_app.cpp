@@ -3,6 +3,11 @@
 //              channel) and prints LISTEN <reply>;
 //   --return   then returns from its entry at once, printing RETURNED, as
 //              an app that listens and never takes a message would;
+//   --sizes    prints, for each "started" call, only STARTED-BYTES <size of
+//              the call>, without decoding it, and after "listen" and each
+//              call PEAK <calls so far> <the process's peak working set in
+//              bytes>, so that a test can tell what the host held for a
+//              large one;
 // and it prints, each line flushed at once:
 //   ARGC <n>, then ARG <i> <argument in hex>: its own entry arguments;
 //   STARTED <n>, then STARTED-ARG <i> <argument in hex> and STARTED-CWD
@@ -11,6 +16,10 @@
 //   FOREIGN <channel> <method>: any other call the host made;
 //   SHUTDOWN when the engine goes.
 // It never closes the window itself.
+#include <windows.h>
+
+#include <psapi.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,6 +36,15 @@ namespace orvat::test {
 namespace {
 
 const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
+
+void PrintPeak(int calls) {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  std::printf("PEAK %d %llu\n", calls,
+              static_cast<unsigned long long>(counters.PeakWorkingSetSize));
+  std::fflush(stdout);
+}
 
 void PrintLine(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -90,14 +108,17 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   using namespace orvat::test;
   const std::vector<std::string> arguments = orvat::standin::app::Arguments(*host);
   std::string lines = "ARGC " + std::to_string(arguments.size());
-  bool listen = false, leave = false;
+  bool listen = false, leave = false, sizes = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     lines += "\nARG " + std::to_string(i) + " " + HexOf(arguments[i]);
     if (arguments[i] == "--listen") listen = true;
     if (arguments[i] == "--return") leave = true;
+    if (arguments[i] == "--sizes") sizes = true;
   }
   PrintLine(lines);
   if (listen) Listen(*host);
+  if (sizes) PrintPeak(0);
+  int calls = 0;
   if (leave) {
     PrintLine("RETURNED");
     return 0;
@@ -106,7 +127,12 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   OrvatAppEvent event;
   while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
     if (event.kind != ORVAT_EVENT_MESSAGE) continue;
-    PrintCall(event);
+    if (sizes) {
+      PrintLine("STARTED-BYTES " + std::to_string(event.size));
+      PrintPeak(++calls);
+    } else {
+      PrintCall(event);
+    }
     const std::vector<uint8_t> success = Codec().EncodeSuccessEnvelope();
     host->reply(host->context, event.reply_id, success.data(), success.size());
   }
