@@ -21,6 +21,7 @@
 #include "embedding/plugin.h"
 #include "embedding/plugin_registrar_windows.h"
 #include "frame/frame_command.h"
+#include "handover/handover_protocol.h"
 #include "host/flutter_window.h"
 #include "import_patch.h"
 #include "message_pump.h"
@@ -273,6 +274,35 @@ TEST_F(ChainSequence, WindowCommandIsCarriedOutThenPassedOn) {
   wchar_t title[32] = {};
   GetWindowTextW(main_window(), title, 32);
   EXPECT_STREQ(title, L"Orvat retitled");
+}
+
+// A later start's handover is the host's own message: it is answered before
+// the engine's hook sees it, so no plugin's delegate can take it from the
+// app, nor does it reach the default procedure. Any other WM_COPYDATA goes
+// the whole way, as every message does.
+TEST_F(ChainSequence, HandoverIsAnsweredBeforeTheEnginesHookAndAnyDelegate) {
+  RegisterLoggingDelegate();
+  // This process is no later start: the handover is refused, after it was
+  // taken from the chain.
+  HandoverNotice notice = {GetCurrentProcessId(), 0, 4};
+  COPYDATASTRUCT handover = {kHandoverCopyDataTag, sizeof(notice), &notice};
+  COPYDATASTRUCT other = {kHandoverCopyDataTag + 1, sizeof(notice), &notice};
+  Recorder().Flush();
+  EXPECT_EQ(SendMessageW(main_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&handover)), 0);
+  EXPECT_EQ(SendMessageW(main_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), FALSE);
+
+  const auto handover_param = reinterpret_cast<LPARAM>(&handover);
+  const auto other_param = reinterpret_cast<LPARAM>(&other);
+  const ExpectedSequence kHandoverTakenFirst = {
+      {Seen::kSentMain, WM_COPYDATA, kLParam, 0, handover_param},
+      {Seen::kSentMain, WM_COPYDATA, kLParam, 0, other_param},
+      {Seen::kEngineHook, WM_COPYDATA, kLParam, 0, other_param},
+      {Seen::kDelegate, WM_COPYDATA, kLParam, 0, other_param},
+      {Seen::kDefaultMain, WM_COPYDATA, kLParam, 0, other_param},
+  };
+  EXPECT_TRUE(
+      SequenceIsExactly({Seen::kSentMain, Seen::kEngineHook, Seen::kDelegate, Seen::kDefaultMain},
+                        kHandoverTakenFirst, {&kFrameUpkeep}));
 }
 
 // WM_DESTROY, as every message, goes to the engine's hook first; Win32Window
