@@ -1,5 +1,6 @@
 // A later start hands over only to a window that marked itself as taking
-// later starts, and only once that window's app holds the list. Two later
+// later starts, and only once that window's engine took the list for its
+// app. Two later
 // starts at once cannot hand over to each other, since neither has a window
 // while it looks; each either finds a listening window or starts on its own.
 #include "handover/instance_handover.h"

@@ -24,10 +24,10 @@ class InstanceChannel {
   InstanceChannel(const InstanceChannel&) = delete;
   InstanceChannel& operator=(const InstanceChannel&) = delete;
 
-  // A handover that another process sent the window (WM_COPYDATA): taken,
-  // passed to the app and the window brought to the front, it is answered
-  // kHandoverAccepted; anything else is answered 0 and the app hears nothing
-  // of it.
+  // A handover that another process sent the window (WM_COPYDATA): once
+  // the engine took the "started" call for the app, the window is brought
+  // to the front and it is answered kHandoverAccepted; anything else is
+  // answered 0 and the app hears nothing of it.
   LRESULT TakeHandover(const COPYDATASTRUCT* data) noexcept;
 
  private:

@@ -9,8 +9,8 @@
 
 namespace orvat {
 
-// True only when a running window's app has the arguments; the caller then
-// has nothing left to do. False in every other case (no such window, no
+// True only when a running window's engine took the arguments for its app;
+// the caller then has nothing left to do. False in every other case (no such window, no
 // answer within kHandoverAnswerTimeoutMs, a refusal, a list too large to
 // send), and the caller starts as if there had been no look: no window has
 // passed the list on, and none will.
