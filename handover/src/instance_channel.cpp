@@ -61,7 +61,8 @@ LRESULT InstanceChannel::TakeHandover(const COPYDATASTRUCT* data) noexcept {
   }
   HandoverNotice notice;
   std::memcpy(&notice, data->lpData, sizeof(notice));
-  // At most the message's size held from here on: the copy ...
+  // What the window holds for it: the copy, once the view it came from is
+  // gone ...
   std::optional<ReceivedHandover> received = ReceiveHandover(notice, kHandoverMessageLimit);
   if (!received) return 0;
   const std::optional<HandoverReading> handover =
