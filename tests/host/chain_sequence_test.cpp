@@ -287,18 +287,21 @@ TEST_F(ChainSequence, HandoverIsAnsweredBeforeTheEnginesHookAndAnyDelegate) {
   HandoverNotice notice = {GetCurrentProcessId(), 0, 4};
   COPYDATASTRUCT handover = {kHandoverCopyDataTag, sizeof(notice), &notice};
   COPYDATASTRUCT other = {kHandoverCopyDataTag + 1, sizeof(notice), &notice};
+  // Told apart by wParam (the sender's window; any value here): Wine 10
+  // hands every procedure a copy of the structure, even from this thread.
+  const WPARAM kHandover = 1, kOther = 2;
   Recorder().Flush();
-  EXPECT_EQ(SendMessageW(main_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&handover)), 0);
-  EXPECT_EQ(SendMessageW(main_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), FALSE);
+  EXPECT_EQ(
+      SendMessageW(main_window(), WM_COPYDATA, kHandover, reinterpret_cast<LPARAM>(&handover)), 0);
+  EXPECT_EQ(SendMessageW(main_window(), WM_COPYDATA, kOther, reinterpret_cast<LPARAM>(&other)),
+            FALSE);
 
-  const auto handover_param = reinterpret_cast<LPARAM>(&handover);
-  const auto other_param = reinterpret_cast<LPARAM>(&other);
   const ExpectedSequence kHandoverTakenFirst = {
-      {Seen::kSentMain, WM_COPYDATA, kLParam, 0, handover_param},
-      {Seen::kSentMain, WM_COPYDATA, kLParam, 0, other_param},
-      {Seen::kEngineHook, WM_COPYDATA, kLParam, 0, other_param},
-      {Seen::kDelegate, WM_COPYDATA, kLParam, 0, other_param},
-      {Seen::kDefaultMain, WM_COPYDATA, kLParam, 0, other_param},
+      {Seen::kSentMain, WM_COPYDATA, kWParam, kHandover},
+      {Seen::kSentMain, WM_COPYDATA, kWParam, kOther},
+      {Seen::kEngineHook, WM_COPYDATA, kWParam, kOther},
+      {Seen::kDelegate, WM_COPYDATA, kWParam, kOther},
+      {Seen::kDefaultMain, WM_COPYDATA, kWParam, kOther},
   };
   EXPECT_TRUE(
       SequenceIsExactly({Seen::kSentMain, Seen::kEngineHook, Seen::kDelegate, Seen::kDefaultMain},
