@@ -798,11 +798,13 @@ TEST(Handover, TheLargestMessagesAreBoundedInMemoryAndTheMostArgumentsInNumber) 
     SCOPED_TRACE(cases[i].name);
     const uint64_t message = cases[i].message.size();
     EXPECT_LE(sizes[i], message + 64) << "the call is hardly larger than the message";
-    std::printf("the peak working set rose by %lld bytes for %s\n",
-                static_cast<long long>(peaks[i + 1] - peaks[i]), cases[i].name);
+    // Signed: Wine's peak was seen a little lower after a small call.
+    const int64_t rise = static_cast<int64_t>(peaks[i + 1]) - static_cast<int64_t>(peaks[i]);
+    std::printf("the peak working set rose by %lld bytes for %s\n", static_cast<long long>(rise),
+                cases[i].name);
     if (message >= (1u << 20)) {
-      EXPECT_LE(peaks[i + 1] - peaks[i], 3 * message)
-          << "held " << (peaks[i + 1] - peaks[i]) / message << " times the message's size";
+      EXPECT_LE(rise, static_cast<int64_t>(3 * message))
+          << "held " << rise / static_cast<int64_t>(message) << " times the message's size";
     }
   }
   EXPECT_EQ(CloseAndFinish(sender).exit_code, 0u);
