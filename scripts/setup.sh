@@ -2,8 +2,9 @@
 # Installs what building and testing need on Debian 12, if it is missing.
 #   setup.sh test      toolchain, Wine, GoogleTest sources, what packing and
 #                      signing the MSIX package needs (its tests make one),
-#                      mmdebstrap for the root of the second Wine, and clang,
-#                      the second compiler
+#                      mmdebstrap for the root of the second Wine, clang,
+#                      the second compiler, and clang-format, which the
+#                      layout tests hold the product's sources to
 #   setup.sh package   the same as test
 #   setup.sh run       the same, plus an X server, a window manager and the tools
 #                      for a headless screenshot
@@ -14,7 +15,8 @@ packages=(cmake ninja-build g++ python3 g++-mingw-w64-x86-64-posix binutils-ming
           wine64 googletest openssl
           rapidjson-dev  # headers only: the payload benchmark's comparison
           mmdebstrap  # the second Wine's root (tests/harness/second-wine)
-          clang)      # the second compiler (scripts/compile-with-clang.sh)
+          clang       # the second compiler (scripts/compile-with-clang.sh)
+          clang-format)  # the product's formatting (tests/layout/check_format.py)
 if [ "$purpose" = run ]; then
   packages+=(xvfb openbox xdotool imagemagick)
 fi

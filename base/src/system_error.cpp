@@ -19,9 +19,15 @@ std::string SystemErrorText(DWORD error) {
   return text;
 }
 
-void ReportSystemFailure(const char* call, DWORD error) {
+void ReportSystemFailure(const char* call, DWORD error) noexcept {
+  std::string text;
+  try {
+    text = SystemErrorText(error);
+  } catch (...) {
+    text.clear();
+  }
   std::fprintf(stderr, "%s failed with error %lu: %s\n", call, static_cast<unsigned long>(error),
-               SystemErrorText(error).c_str());
+               text.c_str());
   std::fflush(stderr);
 }
 

@@ -93,22 +93,23 @@ BinaryMessengerImpl::~BinaryMessengerImpl() {
 
 void BinaryMessengerImpl::Disconnect() { connection_->messenger = nullptr; }
 
-void BinaryMessengerImpl::Send(const std::string& channel, const uint8_t* message,
+bool BinaryMessengerImpl::Send(const std::string& channel, const uint8_t* message,
                                size_t message_size, BinaryReply reply) const {
   FlutterDesktopMessengerRef messenger = connection_->messenger;
   if (messenger == nullptr) {
-    return;
+    return false;
   }
   if (!reply) {
-    FlutterDesktopMessengerSendWithReply(messenger, channel.c_str(), message, message_size, nullptr,
-                                         nullptr);
-    return;
+    return FlutterDesktopMessengerSendWithReply(messenger, channel.c_str(), message, message_size,
+                                                nullptr, nullptr);
   }
   auto pending = std::make_unique<PendingReply>(PendingReply{channel, std::move(reply)});
-  if (FlutterDesktopMessengerSendWithReply(messenger, channel.c_str(), message, message_size,
-                                           ForwardReply, pending.get())) {
-    pending.release();  // ForwardReply takes it back
+  if (!FlutterDesktopMessengerSendWithReply(messenger, channel.c_str(), message, message_size,
+                                            ForwardReply, pending.get())) {
+    return false;
   }
+  pending.release();  // ForwardReply takes it back
+  return true;
 }
 
 void BinaryMessengerImpl::SetMessageHandler(const std::string& channel,

@@ -29,11 +29,11 @@ void MethodChannel::SetMethodCallHandler(MethodCallHandler handler) const {
   });
 }
 
-void MethodChannel::InvokeMethod(const std::string& method,
+bool MethodChannel::InvokeMethod(const std::string& method,
                                  std::unique_ptr<EncodableValue> arguments) const {
   const MethodCall call(method, std::move(arguments));
   const std::vector<uint8_t> message = codec_->EncodeMethodCall(call);
-  messenger_->Send(name_, message.data(), message.size());
+  return messenger_->Send(name_, message.data(), message.size());
 }
 
 }  // namespace flutter

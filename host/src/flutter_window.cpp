@@ -1,6 +1,6 @@
 #include "host/flutter_window.h"
 
-#include "host/handover_protocol.h"
+#include "handover/handover_protocol.h"
 #include "plugins/register_all_plugins.h"
 
 namespace orvat {

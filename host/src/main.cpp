@@ -10,7 +10,7 @@
 #include "base/owned_handles.h"
 #include "embedding/project_paths.h"
 #include "host/flutter_window.h"
-#include "host/instance_handover.h"
+#include "handover/instance_handover.h"
 #include "host/message_loop.h"
 #include "host/startup.h"
 #include "share/share_step.h"

@@ -61,7 +61,12 @@ const OptionsCase kOptionsCases[] = {
      std::nullopt,
      2500},
     {"a wait that is no number is ignored", {"--await-later-start-ms=1e3"}, false, 0, std::nullopt},
-    {"a long wait is cut", {"--await-later-start-ms=999999999"}, false, 0, std::nullopt, kMaxHoldMs},
+    {"a long wait is cut",
+     {"--await-later-start-ms=999999999"},
+     false,
+     0,
+     std::nullopt,
+     kMaxHoldMs},
     {"a wait inside the payload is no option",
      {"--share", "--await-later-start-ms=5"},
      false,
@@ -262,38 +267,58 @@ TEST(WindowChannel, RepliesMeanWhatTheHostAnswered) {
 }
 
 // A "started" call is taken only as the host makes it: the method, and a
-// list of strings and nothing else, which is read as data.
-TEST(MethodCalls, AStartedCallIsTakenOnlyAsAListOfStrings) {
+// map of the arguments, a list of strings, and the working directory, a
+// string, and nothing else, which is read as data.
+TEST(MethodCalls, AStartedCallIsTakenOnlyAsTheHostMakesIt) {
   const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
-  const auto call = [&codec](const std::string& method, flutter::EncodableValue arguments) {
+  using flutter::EncodableList;
+  using flutter::EncodableMap;
+  using flutter::EncodableValue;
+  const auto call = [&codec](const std::string& method, EncodableValue arguments) {
     return Bytes(codec.EncodeMethodCall(
-        flutter::MethodCall(method, std::make_unique<flutter::EncodableValue>(arguments))));
+        flutter::MethodCall(method, std::make_unique<EncodableValue>(arguments))));
   };
-  const flutter::EncodableList strings = {flutter::EncodableValue(std::string("later")),
-                                          flutter::EncodableValue(std::string("caf\xc3\xa9"))};
+  const EncodableList strings = {EncodableValue(std::string("later")),
+                                 EncodableValue(std::string("caf\xc3\xa9"))};
+  const auto started = [](EncodableValue list, EncodableValue directory) {
+    return EncodableValue(EncodableMap{{EncodableValue("arguments"), list},
+                                       {EncodableValue("workingDirectory"), directory}});
+  };
+  const EncodableValue directory(std::string("C:\\Users\\Zo\xc3\xab"));
   struct Case {
     const char* name;
     std::string message;
-    std::optional<std::vector<std::string>> list;
+    std::optional<LaterStartCall> later;
   };
   const Case cases[] = {
-      {"a list of strings", call("started", flutter::EncodableValue(strings)),
-       std::vector<std::string>{"later", "caf\xc3\xa9"}},
-      {"an empty list", call("started", flutter::EncodableValue(flutter::EncodableList{})),
-       std::vector<std::string>{}},
-      {"another method", call("listen", flutter::EncodableValue(strings)), std::nullopt},
-      {"no list", call("started", flutter::EncodableValue(std::string("later"))), std::nullopt},
+      {"a list of strings and a directory",
+       call("started", started(EncodableValue(strings), directory)),
+       LaterStartCall{{"later", "caf\xc3\xa9"}, "C:\\Users\\Zo\xc3\xab"}},
+      {"an empty list", call("started", started(EncodableValue(EncodableList{}), directory)),
+       LaterStartCall{{}, "C:\\Users\\Zo\xc3\xab"}},
+      {"another method", call("listen", started(EncodableValue(strings), directory)), std::nullopt},
+      {"the bare list of before", call("started", EncodableValue(strings)), std::nullopt},
+      {"a directory that is no string",
+       call("started", started(EncodableValue(strings), EncodableValue(int32_t{7}))), std::nullopt},
+      {"no directory",
+       call("started", EncodableValue(EncodableMap{{EncodableValue("arguments"), strings}})),
+       std::nullopt},
+      {"a third entry",
+       call("started", EncodableValue(EncodableMap{{EncodableValue("arguments"), strings},
+                                                   {EncodableValue("workingDirectory"), directory},
+                                                   {EncodableValue("more"), directory}})),
+       std::nullopt},
       {"null arguments", EncodeCallWithoutArguments("started"), std::nullopt},
       {"a number in the list",
-       call("started", flutter::EncodableValue(flutter::EncodableList{
-                           flutter::EncodableValue(std::string("later")),
-                           flutter::EncodableValue(int32_t{7})})),
+       call("started", started(EncodableValue(EncodableList{EncodableValue(std::string("later")),
+                                                            EncodableValue(int32_t{7})}),
+                               directory)),
        std::nullopt},
       {"no call at all", std::string("\x07", 1), std::nullopt},
       {"nothing", "", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadStringListCall(c.message, "started"), c.list) << c.name;
+    EXPECT_EQ(ReadLaterStartCall(c.message, "started"), c.later) << c.name;
   }
   EXPECT_EQ(ReadCallReply(EncodeSuccessReply()), CallReply::kSuccess);
 }
@@ -305,7 +330,8 @@ TEST(LaterStart, ThePageShowsTheLatestStartAndItsShare) {
   content.arguments = {"--scripted", "--share", "{\"content\":\"the first start's\"}"};
   content.share_payload = "{\"content\":\"the first start's\"}";
 
-  TakeLaterStart(content, {"again", "--share", "{\"content\":\"https://example.com/a\"}"});
+  TakeLaterStart(content, {{"again", "--share", "{\"content\":\"https://example.com/a\"}"},
+                           "C:\\Users\\Zo\xc3\xab\\Notes"});
   std::string text = ComposeDemoText(content);
   EXPECT_EQ(content.later_starts, 1u);
   EXPECT_NE(text.find("Later start 1 handed over its arguments (3):\n    again\n"),
@@ -313,10 +339,13 @@ TEST(LaterStart, ThePageShowsTheLatestStartAndItsShare) {
       << text;
   EXPECT_NE(text.find("Received a share:\n    Link: https://example.com/a\n"), std::string::npos)
       << text;
+  EXPECT_NE(text.find("Its working directory:\n    C:\\Users\\Zo\xc3\xab\\Notes\n"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find("Entry arguments"), std::string::npos) << text;
   EXPECT_EQ(text.find("the first start's"), std::string::npos) << text;
 
-  TakeLaterStart(content, {"plain", "--share"});
+  TakeLaterStart(content, {{"plain", "--share"}, "D:\\"});
   text = ComposeDemoText(content);
   EXPECT_NE(text.find("Later start 2 handed over its arguments (2):"), std::string::npos) << text;
   EXPECT_NE(text.find("No share"), std::string::npos) << text;

@@ -491,7 +491,7 @@ TEST(FlutterViewControllerWithoutApp, ARefusedControllerLeavesNoEngineBehind) {
   EXPECT_EQ(engine->GetRegistrarForPlugin("AfterRefusal"), nullptr);
   engine->messenger()->SetMessageHandler(
       "after/refusal", [](const uint8_t*, size_t, BinaryReply reply) { reply(nullptr, 0); });
-  engine->messenger()->Send("after/refusal", nullptr, 0);
+  EXPECT_FALSE(engine->messenger()->Send("after/refusal", nullptr, 0)) << "nothing was sent";
   EXPECT_EQ(controller.HandleTopLevelWindowProc(nullptr, WM_FONTCHANGE, 0, 0), std::nullopt);
   EXPECT_EQ(errors.text(),
             "Failed to create view controller.\n"

@@ -21,6 +21,7 @@
 #include "embedding/plugin.h"
 #include "embedding/plugin_registrar_windows.h"
 #include "frame/frame_command.h"
+#include "handover/handover_protocol.h"
 #include "host/flutter_window.h"
 #include "import_patch.h"
 #include "message_pump.h"
@@ -273,6 +274,38 @@ TEST_F(ChainSequence, WindowCommandIsCarriedOutThenPassedOn) {
   wchar_t title[32] = {};
   GetWindowTextW(main_window(), title, 32);
   EXPECT_STREQ(title, L"Orvat retitled");
+}
+
+// A later start's handover is the host's own message: it is answered before
+// the engine's hook sees it, so no plugin's delegate can take it from the
+// app, nor does it reach the default procedure. Any other WM_COPYDATA goes
+// the whole way, as every message does.
+TEST_F(ChainSequence, HandoverIsAnsweredBeforeTheEnginesHookAndAnyDelegate) {
+  RegisterLoggingDelegate();
+  // This process is no later start: the handover is refused, after it was
+  // taken from the chain.
+  HandoverNotice notice = {GetCurrentProcessId(), 0, 4};
+  COPYDATASTRUCT handover = {kHandoverCopyDataTag, sizeof(notice), &notice};
+  COPYDATASTRUCT other = {kHandoverCopyDataTag + 1, sizeof(notice), &notice};
+  // Told apart by wParam (the sender's window; any value here): Wine 10
+  // hands every procedure a copy of the structure, even from this thread.
+  const WPARAM kHandover = 1, kOther = 2;
+  Recorder().Flush();
+  EXPECT_EQ(
+      SendMessageW(main_window(), WM_COPYDATA, kHandover, reinterpret_cast<LPARAM>(&handover)), 0);
+  EXPECT_EQ(SendMessageW(main_window(), WM_COPYDATA, kOther, reinterpret_cast<LPARAM>(&other)),
+            FALSE);
+
+  const ExpectedSequence kHandoverTakenFirst = {
+      {Seen::kSentMain, WM_COPYDATA, kWParam, kHandover},
+      {Seen::kSentMain, WM_COPYDATA, kWParam, kOther},
+      {Seen::kEngineHook, WM_COPYDATA, kWParam, kOther},
+      {Seen::kDelegate, WM_COPYDATA, kWParam, kOther},
+      {Seen::kDefaultMain, WM_COPYDATA, kWParam, kOther},
+  };
+  EXPECT_TRUE(
+      SequenceIsExactly({Seen::kSentMain, Seen::kEngineHook, Seen::kDelegate, Seen::kDefaultMain},
+                        kHandoverTakenFirst, {&kFrameUpkeep}));
 }
 
 // WM_DESTROY, as every message, goes to the engine's hook first; Win32Window

@@ -2,7 +2,7 @@
 """Checks that the product's includes run only down its layers.
 
 host/ on top; plugins/ below it (the window channel plugin uses frame/);
-frame/ and share/ below that; embedding/ below them; base/ under all. A file
+frame/, share/ and handover/ below that; embedding/ below them; base/ under all. A file
 may include its own folder's headers and those of folders below its own,
 never those above or beside it; the stand-ins and the tests are never
 included by the product.
@@ -15,7 +15,7 @@ import sys
 
 import source_check
 
-LAYER = {"base": 0, "embedding": 1, "frame": 2, "share": 2, "plugins": 3, "host": 4}
+LAYER = {"base": 0, "embedding": 1, "frame": 2, "share": 2, "handover": 2, "plugins": 3, "host": 4}
 NEVER = ("standin", "tests", "bench")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCES = {".h", ".hpp", ".c", ".cc", ".cpp", ".in"}

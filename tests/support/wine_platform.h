@@ -37,6 +37,12 @@ inline bool KnowsPerMonitorV2() {
 // (unless the prefix sets DpiScalingVer, which the harness does not).
 inline bool AwarenessFollowsTheManifest() { return WineMajorVersion() != 8; }
 
+// Whether a program may write the pages of a SEC_RESERVE section that were
+// never committed, and another view then reads what it wrote, while
+// VirtualQuery still calls those pages reserved. Both Wines let it; on
+// Windows the write, like any read of them, is an access violation.
+inline bool ReservedSectionPagesCanBeWritten() { return WineMajorVersion() != 0; }
+
 }  // namespace orvat::test
 
 #endif  // ORVAT_TESTS_SUPPORT_WINE_PLATFORM_H_

@@ -32,6 +32,12 @@ struct HandleCloser {
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
+// A view of a section, mapped into this process by MapViewOfFile.
+struct ViewUnmapper {
+  void operator()(void* view) const noexcept { UnmapViewOfFile(view); }
+};
+using UniqueMappedView = std::unique_ptr<void, ViewUnmapper>;
+
 // Memory the system allocated with LocalAlloc for the caller.
 struct LocalMemoryFreer {
   void operator()(void* memory) const noexcept { LocalFree(memory); }

@@ -13,8 +13,9 @@ namespace orvat {
 std::string SystemErrorText(DWORD error);
 
 // "<call> failed with error <number>: <text>", one line on stderr. Pass the
-// error the failed call left (GetLastError() right after it).
-void ReportSystemFailure(const char* call, DWORD error);
+// error the failed call left (GetLastError() right after it). Never throws:
+// without memory for the system's text, the line goes without it.
+void ReportSystemFailure(const char* call, DWORD error) noexcept;
 
 }  // namespace orvat
 

@@ -22,7 +22,10 @@ using BinaryMessageHandler =
 class BinaryMessenger {
  public:
   virtual ~BinaryMessenger() = default;
-  virtual void Send(const std::string& channel, const uint8_t* message, size_t message_size,
+  // True when the engine took the message. False when it refused it (its
+  // app cannot take it, say) or the engine is gone: `reply` is then never
+  // called.
+  virtual bool Send(const std::string& channel, const uint8_t* message, size_t message_size,
                     BinaryReply reply = nullptr) const = 0;
   // A null handler removes the channel's handler.
   virtual void SetMessageHandler(const std::string& channel, BinaryMessageHandler handler) = 0;
@@ -46,7 +49,7 @@ class BinaryMessengerImpl : public BinaryMessenger {
   BinaryMessengerImpl(const BinaryMessengerImpl&) = delete;
   BinaryMessengerImpl& operator=(const BinaryMessengerImpl&) = delete;
 
-  void Send(const std::string& channel, const uint8_t* message, size_t message_size,
+  bool Send(const std::string& channel, const uint8_t* message, size_t message_size,
             BinaryReply reply = nullptr) const override;
   void SetMessageHandler(const std::string& channel, BinaryMessageHandler handler) override;
 

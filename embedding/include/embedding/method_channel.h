@@ -27,8 +27,9 @@ class MethodChannel {
   void SetMethodCallHandler(MethodCallHandler handler) const;
 
   // Calls `method` on the app; null arguments send a null value. Nobody
-  // hears the answer, and nothing is sent once the engine is gone.
-  void InvokeMethod(const std::string& method, std::unique_ptr<EncodableValue> arguments) const;
+  // hears the answer. False when the engine did not take the call, or is
+  // gone.
+  bool InvokeMethod(const std::string& method, std::unique_ptr<EncodableValue> arguments) const;
 
   const std::string& name() const { return name_; }
 

@@ -10,7 +10,7 @@
 
 #include "embedding/flutter_view_controller.h"
 #include "embedding/project_paths.h"
-#include "host/instance_channel.h"
+#include "handover/instance_channel.h"
 #include "host/win32_window.h"
 
 namespace orvat {

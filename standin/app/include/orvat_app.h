@@ -53,14 +53,24 @@ extern "C" {
  * every start of orvat.exe, a share included, opens a window of its own.
  * Once it has, a later start of the same install in the same session first
  * reads its share as usual, then hands its whole entry argument list to this
- * window and exits instead: the host calls "started" on the app with that
- * list (a list of strings, exactly the arguments that start's app would have
- * been given, "--share" and the payload included) and brings the window to
- * the front. The app answers "started" as it likes; the host does not wait
- * for it. Call "listen" only once ready to take a "started" at any moment. */
+ * window and exits instead: the host calls "started" on the app with a map
+ * of two entries, "arguments" (a list of strings, exactly the arguments that
+ * start's app would have been given, "--share" and the payload included) and
+ * "workingDirectory" (a string: that start's working directory as its
+ * process had it, a full path, against which a relative path among the
+ * arguments is meant), and brings the window to the front. The app answers "started" as it likes; the host does not wait
+ * for it. The window tells the later start that it took the list once the
+ * engine took the "started" call, not once the app handled it: call
+ * "listen" only once ready to take a "started" at any moment (with the real
+ * engine, once the channel's method handler is set). A call the engine
+ * refuses (here: once the app has returned or shutdown has begun) leaves
+ * the list with the later start, which opens its own window. */
 #define ORVAT_INSTANCE_CHANNEL "orvat/instance"
 #define ORVAT_INSTANCE_LISTEN "listen"
 #define ORVAT_INSTANCE_STARTED "started"
+/* The keys of the map "started" carries. */
+#define ORVAT_INSTANCE_ARGUMENTS "arguments"
+#define ORVAT_INSTANCE_WORKING_DIRECTORY "workingDirectory"
 
 typedef enum {
   ORVAT_EVENT_NONE = 0,     /* wait_event timed out */

@@ -45,9 +45,9 @@ CallReply DemoPage::Listen() {
 }
 
 void DemoPage::TakeMessage(const OrvatAppEvent& event) {
-  std::optional<std::vector<std::string>> started;
+  std::optional<LaterStartCall> started;
   if (std::string_view(event.channel) == ORVAT_INSTANCE_CHANNEL) {
-    started = ReadStringListCall(app::MessageData(event), ORVAT_INSTANCE_STARTED);
+    started = ReadLaterStartCall(app::MessageData(event), ORVAT_INSTANCE_STARTED);
   }
   if (!started) {
     DeclineMessage(app_, event);

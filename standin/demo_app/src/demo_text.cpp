@@ -100,6 +100,11 @@ std::string ComposeDemoText(const DemoContent& content) {
     text += std::string(kIndent) + "... and " + std::to_string(content.arguments.size() - shown) +
             " more\n";
   }
+  if (content.later_starts != 0) {
+    const std::vector<std::string> wrapped = WrapUtf8(content.later_start_directory, kLineBytes, 1);
+    text += "Its working directory:\n" + std::string(kIndent) +
+            (wrapped.empty() ? std::string("(empty)") : wrapped.front()) + "\n";
+  }
   text += "\n";
 
   const std::optional<ReceivedShare> share =

@@ -38,6 +38,7 @@ struct DemoContent {
   // How many later starts handed their arguments over; from the first on,
   // the arguments and share are the latest one's.
   size_t later_starts = 0;
+  std::string later_start_directory;  // the latest later start's
 };
 
 std::string ComposeDemoText(const DemoContent& content);

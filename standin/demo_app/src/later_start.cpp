@@ -6,9 +6,10 @@
 
 namespace orvat::standin::demo {
 
-void TakeLaterStart(DemoContent& content, std::vector<std::string> arguments) {
-  content.share_payload = ParseDemoOptions(arguments).share_payload;
-  content.arguments = std::move(arguments);
+void TakeLaterStart(DemoContent& content, LaterStartCall later) {
+  content.share_payload = ParseDemoOptions(later.arguments).share_payload;
+  content.arguments = std::move(later.arguments);
+  content.later_start_directory = std::move(later.working_directory);
   ++content.later_starts;
 }
 

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "demo_text.h"
+#include "method_calls.h"
 
 namespace orvat::standin::demo {
 
-// The later start's arguments take the place of the ones shown, and its
-// share, read from them as the entry arguments are read, that of the share
-// shown; with none, the page shows no share. The list came from another
-// process and is read like entry arguments: as data.
-void TakeLaterStart(DemoContent& content, std::vector<std::string> arguments);
+// The later start's arguments take the place of the ones shown, its share,
+// read from them as the entry arguments are read, that of the share shown
+// (with none, the page shows no share), and its working directory is shown
+// with them. What came from another process is read like entry arguments:
+// as data.
+void TakeLaterStart(DemoContent& content, LaterStartCall later);
 
 }  // namespace orvat::standin::demo
 

@@ -20,10 +20,20 @@ enum class CallReply {
 // `method` with null arguments.
 std::string EncodeCallWithoutArguments(std::string_view method);
 
-// The list of strings a call of `method` carries; nothing when the bytes are
-// no call of that method, or its arguments are not a list of strings only.
-std::optional<std::vector<std::string>> ReadStringListCall(std::string_view message,
-                                                           std::string_view method);
+// What a later start handed over: its entry arguments and its working
+// directory.
+struct LaterStartCall {
+  std::vector<std::string> arguments;
+  std::string working_directory;
+  bool operator==(const LaterStartCall& other) const {
+    return arguments == other.arguments && working_directory == other.working_directory;
+  }
+};
+
+// What a call of `method` carries as the host makes "started": a map of
+// exactly "arguments", a list of strings only, and "workingDirectory", a
+// string. Nothing when the bytes are no such call.
+std::optional<LaterStartCall> ReadLaterStartCall(std::string_view message, std::string_view method);
 
 // A success envelope with no result.
 std::string EncodeSuccessReply();

@@ -179,6 +179,8 @@ bool FlutterDesktopEngine::SendResponse(const FlutterDesktopMessageResponseHandl
 
 bool FlutterDesktopEngine::SendToApp(const char* channel, const uint8_t* data, size_t size,
                                      FlutterDesktopBinaryReply reply, void* user_data) {
+  using orvat::standin::engine::StrictSwitch;
+  if (orvat::standin::engine::StrictSwitchOn(StrictSwitch::kRefuseHostMessages)) return false;
   const uint64_t id = next_host_message_id_++;
   host_replies_[id] = HostReply{reply, user_data};
   orvat::standin::engine::Bytes bytes;

@@ -16,6 +16,8 @@ const wchar_t* NameOf(StrictSwitch which) {
       return L"deaf-teardown";
     case StrictSwitch::kNoDestroyInCallback:
       return L"no-destroy-in-callback";
+    case StrictSwitch::kRefuseHostMessages:
+      return L"refuse-host-messages";
   }
   return L"";
 }

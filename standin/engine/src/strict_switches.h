@@ -8,12 +8,16 @@
 //   no-destroy-in-callback   an engine destroyed while one of its own calls
 //                            into the host (a channel handler, a reply, a
 //                            window delegate) is still running is misuse
+//   refuse-host-messages     the host's messages to the app are refused
+//                            (FlutterDesktopMessengerSendWithReply returns
+//                            false) while the app runs, as they are once it
+//                            returned or shutdown began
 #ifndef ORVAT_STANDIN_ENGINE_STRICT_SWITCHES_H_
 #define ORVAT_STANDIN_ENGINE_STRICT_SWITCHES_H_
 
 namespace orvat::standin::engine {
 
-enum class StrictSwitch { kDeafTeardown, kNoDestroyInCallback };
+enum class StrictSwitch { kDeafTeardown, kNoDestroyInCallback, kRefuseHostMessages };
 
 bool StrictSwitchOn(StrictSwitch which);
 

@@ -2,8 +2,8 @@
 // once it is ready to take them; from then on the main window is marked as
 // taking them, and each one reaches the app as "started" with the later
 // start's entry arguments (a list of strings).
-#ifndef ORVAT_HOST_INSTANCE_CHANNEL_H_
-#define ORVAT_HOST_INSTANCE_CHANNEL_H_
+#ifndef ORVAT_HANDOVER_INSTANCE_CHANNEL_H_
+#define ORVAT_HANDOVER_INSTANCE_CHANNEL_H_
 
 #include <windows.h>
 
@@ -24,13 +24,16 @@ class InstanceChannel {
   InstanceChannel(const InstanceChannel&) = delete;
   InstanceChannel& operator=(const InstanceChannel&) = delete;
 
-  // A handover that another process sent the window (WM_COPYDATA): taken,
-  // passed to the app and the window brought to the front, it is answered
-  // kHandoverAccepted; anything else is answered 0 and the app hears nothing
-  // of it.
-  LRESULT TakeHandover(const COPYDATASTRUCT* data);
+  // A handover that another process sent the window (WM_COPYDATA): once
+  // the engine took the "started" call for the app, the window is brought
+  // to the front and it is answered kHandoverAccepted; anything else is
+  // answered 0 and the app hears nothing of it.
+  LRESULT TakeHandover(const COPYDATASTRUCT* data) noexcept;
 
  private:
+  flutter::BinaryMessenger* messenger_;
+  // Made once, so that sending "started" allocates nothing of its own.
+  std::string channel_name_;
   flutter::MethodChannel channel_;
   HWND window_;
   bool listening_ = false;
@@ -38,4 +41,4 @@ class InstanceChannel {
 
 }  // namespace orvat
 
-#endif  // ORVAT_HOST_INSTANCE_CHANNEL_H_
+#endif  // ORVAT_HANDOVER_INSTANCE_CHANNEL_H_
