@@ -37,11 +37,15 @@ int64_t Ticks() {
   return now.QuadPart;
 }
 
-// The job every child is put in; made once, and closed only by this
-// process's end, which then ends everything in it. A process that already
-// runs in a job (a test app inside the orvat.exe that a test started) gets
-// a job inside that one, where the system nests jobs, and otherwise leaves
-// its children in its own, which ends with the outer test.
+// Whether this process runs in a job already: a test app inside the
+// orvat.exe that a test started, say.
+bool InAJob() {
+  BOOL in_job = FALSE;
+  return IsProcessInJob(GetCurrentProcess(), nullptr, &in_job) && in_job;
+}
+
+// The job of a test's children; made once, by a process that runs in no job,
+// and closed only by this process's end, which then ends everything in it.
 HANDLE ChildrenJob() {
   static const HANDLE job = [] {
     const HANDLE made = CreateJobObjectW(nullptr, nullptr);
@@ -58,15 +62,18 @@ HANDLE ChildrenJob() {
   return job;
 }
 
-// Puts the suspended child in the children's job; false when it can be in
-// none that ends with this process.
+// Puts the suspended child in the job that ends with the test: the job this
+// process made, or, in a process that a test started, the test's own job,
+// which the child is in already. A job of its own there would end the
+// child with its starter, and a helper that watches the starter end (or
+// outlives it on purpose) is the test's, not its starter's.
 bool JoinChildrenJob(HANDLE child) {
-  const HANDLE job = ChildrenJob();
-  if (job != nullptr && AssignProcessToJobObject(job, child)) return true;
+  if (!InAJob()) {
+    const HANDLE job = ChildrenJob();
+    return job != nullptr && AssignProcessToJobObject(job, child);
+  }
   BOOL in_job = FALSE;
-  // Without nested jobs the child stays in the job this process runs in.
-  return IsProcessInJob(GetCurrentProcess(), nullptr, &in_job) && in_job &&
-         IsProcessInJob(child, nullptr, &in_job) && in_job;
+  return IsProcessInJob(child, nullptr, &in_job) && in_job;
 }
 
 // Why a start failed, as a line; also written on stderr at once, so that it

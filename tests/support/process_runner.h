@@ -1,9 +1,10 @@
 // Starts other programs for tests, test apps and benchmarks: either left to
 // run on their own, or run to their end with what they wrote collected.
-// Every child is put, before it runs, in a job of this process's that kills
-// what is in it when this process ends, however it ends (a crash, a test's
-// time limit): no child, nor anything it starts, outlives the test that
-// started it. A start that failed is a failure wherever it is read: its exit
+// Every child is put, before it runs, in the job of the test it belongs to,
+// which kills what is in it when the test's process ends, however it ends (a
+// crash, its time limit): no child, nor anything it starts, outlives the
+// test. A process that a test started (orvat.exe running a test app) runs in
+// that job already, and so do its children. A start that failed is a failure wherever it is read: its exit
 // code is kNeverStarted, never 0.
 #ifndef ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_
 #define ORVAT_TESTS_SUPPORT_PROCESS_RUNNER_H_
