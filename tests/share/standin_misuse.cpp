@@ -3,7 +3,10 @@
 // (ORVAT_SHARE_SCENARIO) shares a text that arrives 1 s later. Where a case
 // needs the read to have finished, it waits for the read's completion handler,
 // however late that comes; a read that never finishes is ended by the
-// caller's clock.
+// caller's clock. A case that returns asks the stand-in for its report of
+// what is still referenced first: the report waits until the stand-in's own
+// threads have ended, so it counts what the case left, not what a thread was
+// still dropping, and the process never ends under one of them.
 #include <windows.h>
 
 #include <cstdio>
@@ -118,6 +121,10 @@ int main(int argc, char** argv) {
   } else {
     return 2;
   }
+  const auto report = reinterpret_cast<void(STDAPICALLTYPE*)()>(
+      reinterpret_cast<void*>(GetProcAddress(standin, "ShareStandinReport")));
+  if (report == nullptr) return 4;
+  report();
   std::printf("returned\n");
   return 0;
 }

@@ -230,9 +230,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       Finish();
     } else if (scenario.timing == Timing::kLater) {
       Retain("worker thread");
-      const HANDLE thread = CreateThread(nullptr, 0, &Operation::Later, this, 0, nullptr);
-      if (thread == nullptr) Misuse("worker thread", "CreateThread failed");
-      CloseHandle(thread);
+      StartThread(&Operation::Later, this);
     } else if (scenario.timing == Timing::kOnMessage) {
       Retain("message window");
       RunWhenThisThreadHandlesAMessage([this] {
