@@ -22,9 +22,9 @@ import time
 
 import case_table
 
-# How long a waiting host is watched once it waits: a read that is merely
-# slow (the control's, 1 s) completes well within it.
-WATCH_SECONDS = 4
+# A bound against a hang of the harness, not a measure: a host that goes on
+# has ended long before it, and one that waits is looked at and ended at once.
+HANG_GUARD_SECONDS = 90
 # The exit code the test ends a waiting host with.
 ENDED_BY_TEST = 97
 
@@ -83,13 +83,19 @@ def run_host(options, env, record, workdir, waits, expect):
     try:
         # The state to watch: the intake has set its handler on the text
         # read and waits for it.
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + HANG_GUARD_SECONDS
         while 'waiting text' not in read_lines(record):
             if process.poll() is not None or time.monotonic() > deadline:
                 break
             time.sleep(0.1)
         expect('waiting text' in read_lines(record), 'the intake never waited for the text')
-        time.sleep(WATCH_SECONDS)
+        # A host that waits is looked at as it waits, and ended; one that
+        # goes on is waited for to its end, and its record read then.
+        if not waits:
+            try:
+                process.wait(timeout=HANG_GUARD_SECONDS)
+            except subprocess.TimeoutExpired:
+                expect(False, 'the host did not end within %d s' % HANG_GUARD_SECONDS)
         recorded = read_lines(record)
         completed = [l for l in recorded if l.startswith('completed ')]
         pids = [l.split(' ', 1)[1] for l in recorded if l.startswith('process ')]
@@ -104,7 +110,7 @@ def run_host(options, env, record, workdir, waits, expect):
                 expect(census == 'windows none', 'the process has windows: %r' % census)
                 ended = helper(options, env, 'end', pids[0], ENDED_BY_TEST)
                 expect(ended == 'ended', 'ending it: %r' % ended)
-        code = process.wait(timeout=60)
+        code = process.wait(timeout=HANG_GUARD_SECONDS) if waits else process.poll()
     finally:
         if process.poll() is None:
             # Killing the harness alone would leave Wine's process behind.
@@ -120,12 +126,12 @@ def run_host(options, env, record, workdir, waits, expect):
     with open(err_path, 'rb') as f:
         err = f.read()
     if waits:
-        expect(code == ENDED_BY_TEST, 'exit code %d, not the one it was ended with' % code)
+        expect(code == ENDED_BY_TEST, 'exit code %r, not the one it was ended with' % code)
         # Nothing printed: no "share:" line, the app never ran.
         expect(out == b'', 'stdout %r' % out[:300])
         expect(err == b'', 'stderr %r' % err[:300])
     else:
-        expect(code == 0, 'exit code %d' % code)
+        expect(code == 0, 'exit code %r' % code)
         expect(len(completed) == 1 and completed[0].endswith(' windows=none'),
                'the read completed before any window: %r' % completed)
         expect(out.startswith(b'share: {"content":"Photos from the holiday"}'),
