@@ -89,6 +89,21 @@ CASES = {
         ('completed_on_another_thread',)),
     'reads_finish_while_the_handler_is_set': (
         share(**ALL_THREE, extra=['timing while-setting-handler']), ALL_THREE_PAYLOAD, [], ()),
+    # A source in another process: each completion is a call into the
+    # intake's apartment, which its wait serves.
+    'reads_from_another_process': (
+        share(**ALL_THREE, extra=['timing from-another-process']), ALL_THREE_PAYLOAD, [],
+        ('through_the_apartment',)),
+    'uri_read_from_another_process_fails': (
+        share(**ALL_THREE, extra=['timing from-another-process',
+                                  'outcome uri error ' + E_ACCESSDENIED]),
+        {'content': TEXT, 'attachments': ALL_THREE_PAYLOAD['attachments']},
+        ['reading the URI failed with ' + E_ACCESSDENIED], ('through_the_apartment',)),
+    'files_read_from_another_process_cancelled': (
+        share(text=TEXT, files=['C:\\a.txt'], extra=['timing from-another-process',
+                                                     'outcome files cancelled']),
+        {'content': TEXT}, ['reading the storage items failed with ' + CANCELLED],
+        ('through_the_apartment',)),
     # Failed reads: the field stays absent, the others are still read.
     'uri_read_fails': (share(**ALL_THREE, extra=['timing later 50',
                                                  'outcome uri error ' + E_ACCESSDENIED]),
@@ -220,6 +235,11 @@ def run_case(name, options):
     if 'completed_on_another_thread' in checks:
         expect(len(completions) == 3 and all(' thread=other ' in l for l in completions),
                'reads finished elsewhere: %r' % completions)
+    if 'through_the_apartment' in checks:
+        delivered = [l for l in recorded if l.startswith('delivered ')]
+        expect(len(delivered) == len(completions) > 0 and
+               all(l.endswith(' thread=caller') for l in delivered),
+               'completions delivered on the waiting thread: %r of %r' % (delivered, completions))
     if 'three_format_ids' in checks:
         ids = [l for l in recorded if l.startswith('format-id ')]
         expect(len(ids) == 3, 'one format identifier per test: %r' % ids)

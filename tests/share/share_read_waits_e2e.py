@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""A share read that never completes, or that completes only once the
-waiting thread handles a message: what orvat.exe does then. By its design
-the share intake waits for each read without a limit and handles no
-messages meanwhile, so in both cases the process waits for good, before any
-window exists, and the app never starts. The cases show that state from
-outside (the stand-in's record, the process's windows, its output), with a
-slow read that does complete as the control, and end the process.
+"""Share reads that complete late, never, or only through the apartment of
+the thread that waits: what orvat.exe does then. The share intake waits for
+each read without a limit; a read whose source is another process completes
+by a call into the waiting thread's apartment, which the wait serves, so the
+host goes on, before any window exists. A read that never completes keeps it
+waiting for good, without a window; the case shows that state from outside
+(the stand-in's record, the process's windows, its output) and ends the
+process. A slow read that completes on another thread is the control.
 
-The stand-in's own cases show that its scenarios mean what they say: the
-read that completes on a message does so for a waiter that handles
-messages, and only then.
+The stand-in's own cases show that its timings mean what they say: the read
+from another process reaches a waiter in a single-threaded apartment that
+serves it, on that waiter's thread, and one in the multi-threaded apartment
+on another thread, and a read that never completes reaches no one.
 
 Usage: share_read_waits_e2e.py --wine-run W --helper H --exe E --standin D
                                --workdir DIR CASE...
@@ -32,22 +34,27 @@ SHARE = ['packaged yes', 'activation share', 'text Photos from the holiday']
 
 # name: (scenario lines, what to run, expectation)
 #   ('host', waits): orvat.exe with the share; waits: whether it is still
-#       waiting, without a window, when watched
-#   ('standin', 'pump'|'block', limit ms): the helper reads the text itself
-#       and says what happened
+#       waiting, without a window, once its record says it waits
+#   ('standin', waiter, limit ms, said): the helper reads the text itself,
+#       waiting as `waiter` (serve, block, mta: see share_wait_helper.cpp), and
+#       says what happened
 CASES = {
     'host_waits_for_a_read_that_never_completes': (
         SHARE + ['timing never'], ('host', True)),
-    'host_waits_for_a_read_that_completes_on_a_message': (
-        SHARE + ['timing on-message'], ('host', True)),
+    'host_goes_on_once_a_read_from_another_process_completes': (
+        SHARE + ['timing from-another-process'], ('host', False)),
     'host_goes_on_once_a_slow_read_completes': (
         SHARE + ['timing later 1000'], ('host', False)),
-    'standin_on_message_read_completes_for_a_waiter_that_handles_messages': (
-        SHARE + ['timing on-message'], ('standin', 'pump', 20000, 'completed thread=caller')),
-    'standin_on_message_read_waits_for_a_waiter_that_does_not': (
-        SHARE + ['timing on-message'], ('standin', 'block', 2000, 'still running')),
-    'standin_never_read_does_not_complete_for_a_waiter_that_handles_messages': (
-        SHARE + ['timing never'], ('standin', 'pump', 2000, 'still running')),
+    'standin_read_from_another_process_reaches_a_waiter_that_serves_its_apartment': (
+        SHARE + ['timing from-another-process'],
+        ('standin', 'serve', 60000, 'completed thread=caller')),
+    'standin_read_from_another_process_reaches_a_waiter_in_the_multithreaded_apartment': (
+        SHARE + ['timing from-another-process'],
+        ('standin', 'mta', 60000, 'completed thread=other')),
+    'standin_read_from_another_process_does_not_reach_a_waiter_that_blocks': (
+        SHARE + ['timing from-another-process'], ('standin', 'block', 2000, 'still running')),
+    'standin_never_read_does_not_complete_for_a_waiter_that_serves_its_apartment': (
+        SHARE + ['timing never'], ('standin', 'serve', 2000, 'still running')),
 }
 
 
@@ -73,7 +80,7 @@ def helper(options, env, *arguments):
     return done.stdout.decode('utf-8', 'replace').strip()
 
 
-def run_host(options, env, record, workdir, waits, expect):
+def run_host(options, env, record, workdir, lines, waits, expect):
     out_path = os.path.join(workdir, 'stdout.txt')
     err_path = os.path.join(workdir, 'stderr.txt')
     with open(out_path, 'wb') as out, open(err_path, 'wb') as err:
@@ -134,6 +141,10 @@ def run_host(options, env, record, workdir, waits, expect):
         expect(code == 0, 'exit code %r' % code)
         expect(len(completed) == 1 and completed[0].endswith(' windows=none'),
                'the read completed before any window: %r' % completed)
+        delivered = [l for l in recorded if l.startswith('delivered ')]
+        if 'timing from-another-process' in lines:
+            expect(delivered == ['delivered text thread=caller'],
+                   'the completion came through the apartment: %r' % delivered)
         expect(out.startswith(b'share: {"content":"Photos from the holiday"}'),
                'stdout %r' % out[:300])
     return out, err
@@ -161,7 +172,7 @@ def run_case(name, options):
     shown = ''
     if how[0] == 'host':
         env['ORVAT_SHARE_STANDIN'] = windows_path(options.standin)
-        out, err = run_host(options, env, record, workdir, how[1], expect)
+        out, err = run_host(options, env, record, workdir, lines, how[1], expect)
         shown = 'stdout %r\n  stderr %r' % (out[:300], err[:300])
     else:
         _, mode, limit_ms, expected = how

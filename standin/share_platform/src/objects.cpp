@@ -147,48 +147,54 @@ class Uri final : public IUriRuntimeClass, public IStringable, public ComObject 
   const std::wstring text_;
 };
 
-// Posted to a message-only window of the thread that started a read; its
-// lParam is the work to run, which the window takes back.
-constexpr UINT kRunWorkMessage = WM_APP + 0x53;
-constexpr wchar_t kWorkWindowClass[] = L"OrvatShareStandinWork";
+// What carries a completion into the apartment of the thread that set the
+// handler, as COM carries the call of a source in another process: an
+// object of that apartment, marshaled to the thread that finishes the read,
+// which calls it through COM. Any interface that the system can marshal
+// would do; IPersist has the simplest call. Not agile and no marshaler of
+// its own, so COM gives a thread of another apartment a proxy: in a
+// single-threaded apartment the call waits in that thread's queue until the
+// thread serves its apartment; in the multi-threaded apartment it runs
+// directly on the calling thread, as on an RPC thread.
+class CompletionRelay final : public IPersist {
+ public:
+  explicit CompletionRelay(std::function<void()> deliver) : deliver_(std::move(deliver)) {}
+  CompletionRelay(const CompletionRelay&) = delete;
+  CompletionRelay& operator=(const CompletionRelay&) = delete;
 
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
-
-LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kRunWorkMessage) return DefWindowProcW(window, message, wParam, lParam);
-  std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lParam));
-  DestroyWindow(window);
-  (*work)();
-  return 0;
-}
-
-// Runs `work` when the calling thread dispatches the message posted here, as
-// a read does whose completion needs the apartment's thread: a thread that
-// waits without handling messages never gets there. The window is
-// message-only, so it is no window of the process's that the record names.
-void RunWhenThisThreadHandlesAMessage(std::function<void()> work) {
-  static const ATOM window_class = [] {
-    WNDCLASSW description = {};
-    description.lpfnWndProc = WorkWindowProc;
-    description.hInstance = ThisModule();
-    description.lpszClassName = kWorkWindowClass;
-    return RegisterClassW(&description);
-  }();
-  if (window_class == 0) Misuse("on-message timing", "RegisterClassW failed");
-  const HWND window = CreateWindowExW(0, kWorkWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                      nullptr, ThisModule(), nullptr);
-  if (window == nullptr) Misuse("on-message timing", "CreateWindowExW failed");
-  auto* posted = new std::function<void()>(std::move(work));
-  if (!PostMessageW(window, kRunWorkMessage, 0, reinterpret_cast<LPARAM>(posted))) {
-    Misuse("on-message timing", "PostMessageW failed");
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+    if (out == nullptr) return E_POINTER;
+    if (IsEqualGUID(iid, kIUnknown) || IsEqualGUID(iid, IID_IPersist)) {
+      *out = static_cast<IPersist*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
   }
-}
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override {
+    return static_cast<ULONG>(InterlockedIncrement(&references_));
+  }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* id) noexcept override {
+    if (id != nullptr) *id = CLSID_NULL;
+    if (deliver_) {
+      const std::function<void()> deliver = std::move(deliver_);
+      deliver_ = nullptr;
+      deliver();
+    }
+    return S_OK;
+  }
+
+ private:
+  ~CompletionRelay() = default;
+  volatile LONG references_ = 1;
+  std::function<void()> deliver_;
+};
 
 // The parameterized IIDs of each operation this stand-in hands out.
 template <typename Result>
@@ -231,12 +237,6 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     } else if (scenario.timing == Timing::kLater) {
       Retain("worker thread");
       StartThread(&Operation::Later, this);
-    } else if (scenario.timing == Timing::kOnMessage) {
-      Retain("message window");
-      RunWhenThisThreadHandlesAMessage([this] {
-        Finish();
-        Drop("message window");
-      });
     }
   }
 
@@ -270,6 +270,9 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       Deliver(typed);
     } else if (CurrentScenario().timing == Timing::kWhileSettingHandler) {
       Finish();
+    } else if (CurrentScenario().timing == Timing::kFromAnotherProcess) {
+      Record(std::string("waiting ") + read_);
+      FinishFromAnotherProcess();
     } else {
       // The caller waits for it from here on.
       Record(std::string("waiting ") + read_);
@@ -306,6 +309,59 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
   STANDIN_UNEXPECTED(Operation, Close)
 
  private:
+  // The source answers once the handler is set, so the completion always
+  // has to find its way into the caller's apartment.
+  void FinishFromAnotherProcess() {
+    auto* relay = new CompletionRelay([this] { DeliverHandler(); });
+    IStream* stream = nullptr;
+    const HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_IPersist, relay, &stream);
+    relay->Release();  // the marshaled reference keeps it
+    if (FAILED(hr)) {
+      char code[16];
+      wsprintfA(code, "0x%08lX", static_cast<unsigned long>(hr));
+      Misuse("IAsyncOperation::put_Completed",
+             std::string("the handler cannot be marshaled from the thread that set it (") + code +
+                 "): is it in no apartment?");
+    }
+    Retain("worker thread");
+    auto* job = new std::pair<Operation*, IStream*>(this, stream);
+    StartThread(&Operation::FromAnotherProcess, job);
+  }
+
+  static DWORD WINAPI FromAnotherProcess(void* context) {
+    std::unique_ptr<std::pair<Operation*, IStream*>> job(
+        static_cast<std::pair<Operation*, IStream*>*>(context));
+    Operation* operation = job->first;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IPersist* relay = nullptr;
+    if (FAILED(CoGetInterfaceAndReleaseStream(job->second, IID_IPersist,
+                                              reinterpret_cast<void**>(&relay)))) {
+      Misuse("from-another-process timing", "CoGetInterfaceAndReleaseStream failed");
+    }
+    operation->Finish(false);
+    // Returns once the caller's apartment has served the call, which may be
+    // never.
+    CLSID unused;
+    relay->GetClassID(&unused);
+    relay->Release();
+    CoUninitialize();
+    operation->Drop("worker thread");
+    return 0;
+  }
+
+  // Called in the caller's apartment (on its thread, or on this stand-in's
+  // thread when that apartment is the multi-threaded one), where the
+  // handler may be called whether it is agile or not.
+  void DeliverHandler() {
+    AcquireSRWLockExclusive(&lock_);
+    ICompletedHandler<Result>* handler = handler_;
+    handler_ = nullptr;
+    ReleaseSRWLockExclusive(&lock_);
+    Record(std::string("delivered ") + read_ + " thread=" +
+           (GetCurrentThreadId() == creator_thread_ ? "caller" : "other"));
+    if (handler != nullptr) Deliver(handler, false);
+  }
+
   static DWORD WINAPI Later(void* context) {
     auto* operation = static_cast<Operation*>(context);
     Sleep(CurrentScenario().delay_ms);
@@ -321,11 +377,13 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     return status;
   }
 
-  void Finish() {
+  // Sets the final status and, unless `deliver` is false (the caller's
+  // apartment delivers it), calls the handler set meanwhile.
+  void Finish(bool deliver = true) {
     AcquireSRWLockExclusive(&lock_);
     status_ = outcome_.status;
-    ICompletedHandler<Result>* handler = handler_;
-    handler_ = nullptr;
+    ICompletedHandler<Result>* handler = deliver ? handler_ : nullptr;
+    if (deliver) handler_ = nullptr;
     ReleaseSRWLockExclusive(&lock_);
     Record(std::string("completed ") + read_ + " status=" + std::to_string(outcome_.status) +
            " thread=" + (GetCurrentThreadId() == creator_thread_ ? "caller" : "other") +
@@ -333,9 +391,11 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     if (handler != nullptr) Deliver(handler);
   }
 
-  // Calls the handler once and lets it go.
-  void Deliver(ICompletedHandler<Result>* handler) {
-    if (GetCurrentThreadId() != creator_thread_) {
+  // Calls the handler once and lets it go. Called on a thread other than the
+  // one that started the read, it must be agile, unless COM brought the call
+  // into the handler's apartment (`check_agile` false).
+  void Deliver(ICompletedHandler<Result>* handler, bool check_agile = true) {
+    if (check_agile && GetCurrentThreadId() != creator_thread_) {
       IUnknown* agile = nullptr;
       if (FAILED(handler->QueryInterface(kIAgileObject, reinterpret_cast<void**>(&agile)))) {
         Misuse("AsyncOperationCompletedHandler::Invoke",

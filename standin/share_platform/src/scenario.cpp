@@ -127,8 +127,8 @@ bool ParseLine(const std::string& key, const std::string& value, Scenario& s) {
       s.timing = Timing::kWhileSettingHandler;
     } else if (value == "never") {
       s.timing = Timing::kNever;
-    } else if (value == "on-message") {
-      s.timing = Timing::kOnMessage;
+    } else if (value == "from-another-process") {
+      s.timing = Timing::kFromAnotherProcess;
     } else if (value.rfind("later ", 0) == 0) {
       s.timing = Timing::kLater;
       s.delay_ms = std::strtoul(value.c_str() + 6, nullptr, 10);

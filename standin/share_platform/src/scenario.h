@@ -17,7 +17,8 @@ enum class Timing {
   kLater,                // `delay_ms` later, on a thread of its own
   kWhileSettingHandler,  // inside put_Completed, on the caller's thread
   kNever,                // not at all
-  kOnMessage,            // once the thread that started it handles a message
+  kFromAnotherProcess,   // once the handler is set, on a thread of its own,
+                         // delivered through the caller's apartment
 };
 
 struct ReadOutcome {
