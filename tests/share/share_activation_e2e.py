@@ -23,6 +23,7 @@ AWKWARD_PATH = 'C:\\Users\\Zoë\\My Documents\\naïve café 日本.txt'
 E_ACCESSDENIED = '0x80070005'
 CANCELLED = '0x800704C7'
 E_FAIL = '0x80004005'
+E_ILLEGAL_CALL = '0x8000000E'
 NOT_REGISTERED = '0x80040154'
 CLASS_NOT_AVAILABLE = '0x80040111'
 NO_INTERFACE = '0x80004002'
@@ -129,6 +130,18 @@ CASES = {
     'share_kind_without_share_target_arguments': (
         share(**ALL_THREE, extra=['share-target-interface no']), None,
         ['taking the arguments as share-target arguments failed with ' + NO_INTERFACE], ()),
+    # A report the share operation refuses is written like any failure, and
+    # start-up goes on with the whole share.
+    'start_report_refused': (share(text=TEXT, extra=['refuse-report started ' + E_FAIL]),
+                             {'content': TEXT}, ['reporting the start failed with ' + E_FAIL], ()),
+    'final_report_refused': (share(text=TEXT, extra=['refuse-report completed ' + E_ILLEGAL_CALL]),
+                             {'content': TEXT},
+                             ['reporting the share completed failed with ' + E_ILLEGAL_CALL], ()),
+    'error_report_refused': (share(text=TEXT, uri=URI, extra=['outcome uri cancelled',
+                                                              'refuse-report error ' + E_FAIL]),
+                             {'content': TEXT}, ['reading the URI failed with ' + CANCELLED,
+                                                 'reporting the share failed failed with ' + E_FAIL],
+                             ()),
     # Not a share.
     'not_packaged': (['packaged no', 'activation share', 'text ' + TEXT], None, [],
                      ('no_activation_calls',)),
@@ -161,6 +174,46 @@ def arguments_seen(out):
         if line.startswith(b'ARG '):
             seen.append(bytes.fromhex(line.split(b' ', 2)[2].decode()))
     return seen
+
+
+# What the user is told could not be read, by the intake's failure lines.
+UNREAD_PARTS = [('text', ('testing for text', 'reading the text')),
+                ('link', ('testing for a URI', 'reading the URI')),
+                ('files', ('testing for storage items', 'reading the storage items',
+                           'reading the number of storage items', 'reading a storage item'))]
+
+
+def expected_reports(lines, expected, intake_errors):
+    """The report lines the stand-in must record, in order: none without a
+    share operation; else the start before anything is read, the data
+    retrieved and the final report after every read, each with how much was
+    read before it, the final one ReportError naming what could not be read
+    when a read failed."""
+    if expected is None:
+        return []
+    offered = {l.split(' ')[0] for l in lines if l.split(' ')[0] in ('text', 'uri', 'files')}
+    failed = {l.split(' ')[1] for l in lines
+              if l.startswith('outcome ') and l.split(' ')[2] != 'completed'}
+    if any(l.startswith('refuse-class ') for l in lines):
+        offered = set()
+    counts = 'results=%d paths=%d' % (len(offered - failed), len(expected.get('attachments', [])))
+    refused = dict((l.split(' ')[1], l.split(' ')[2]) for l in lines
+                   if l.startswith('refuse-report '))
+    unread = [part for part, steps in UNREAD_PARTS
+              if any(e.startswith(steps) for e in intake_errors)]
+    if unread:
+        listed = ', '.join(unread[:-1]) + ' and ' + unread[-1] if len(unread) > 1 else unread[0]
+        final = 'error', ' text=Orvat could not read the shared %s.' % listed
+    else:
+        final = 'completed', ''
+    reports = []
+    for name, count, detail in [('started', 'results=0 paths=0', ''),
+                                ('data-retrieved', counts, ''), (final[0], counts, final[1])]:
+        line = 'report %s %s' % (name, count)
+        if name in refused:
+            line += ' refused 0x%08X' % int(refused[name], 16)
+        reports.append(line + detail)
+    return reports
 
 
 def run_case(name, options):
@@ -227,6 +280,16 @@ def run_case(name, options):
                 expect(out_lines[0] == 'share: ' + text, 'console line %r' % out_lines[0][:200])
             else:
                 expect(out_lines[0].startswith('share: {'), 'console line %r' % out_lines[0][:80])
+
+    # Told how the share went, on every row.
+    reports = [l for l in recorded if l.startswith('report ')]
+    expect(reports == expected_reports(lines, expected, intake_errors),
+           'reports %r, not %r' % (reports, expected_reports(lines, expected, intake_errors)))
+    if reports:
+        reads = [i for i, l in enumerate(recorded) if l.startswith(('contains ', 'results '))]
+        expect(not reads or recorded.index(reports[0]) < reads[0] and
+               recorded.index(reports[1]) > reads[-1],
+               'the reads come between the start and the data retrieved')
 
     completions = [l for l in recorded if l.startswith('completed ')]
     for line in completions:

@@ -23,6 +23,7 @@ namespace {
 using namespace orvat::standin::share;
 using text_read::Factory;
 using text_read::GetFactory;
+using text_read::ShareOperationOf;
 using text_read::StartTextRead;
 
 // Refuses IAgileObject unless `agile`: a handler Windows would marshal to its
@@ -116,6 +117,45 @@ int main(int argc, char** argv) {
     CreateWindowExW(0, L"ShareProbeWindow", L"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
                     nullptr, window_class.hInstance, nullptr);
     AwaitCompletion(StartTextRead(get));
+  } else if (std::strcmp(which, "report-twice") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportStarted();
+  } else if (std::strcmp(which, "report-out-of-order") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportCompleted();
+  } else if (std::strcmp(which, "read-before-started") == 0) {
+    IDataPackageView* view = nullptr;
+    ShareOperationOf(get)->get_Data(&view);
+    IInspectable* read = nullptr;
+    view->GetTextAsync(&read);
+  } else if (std::strcmp(which, "read-after-data-retrieved") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    IDataPackageView* view = nullptr;
+    operation->get_Data(&view);
+    operation->ReportDataRetrieved();
+    IInspectable* read = nullptr;
+    view->GetTextAsync(&read);
+  } else if (std::strcmp(which, "report-after-the-final-one") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportDataRetrieved();
+    operation->ReportCompleted();
+    operation->ReportError(nullptr);
+  } else if (std::strcmp(which, "report-after-release") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportDataRetrieved();
+    operation->ReportCompleted();
+    operation->Release();
+    operation->ReportCompleted();
+  } else if (std::strcmp(which, "released-without-a-final-report") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportDataRetrieved();
+    operation->Release();
   } else if (std::strcmp(which, "all-released") == 0) {
     Factory(get, L"Windows.ApplicationModel.AppInstance")->Release();
   } else {

@@ -50,6 +50,87 @@ std::string WindowsOfThisProcess() {
   return names.empty() ? "none" : names;
 }
 
+// The share's reports, as the share operation hears them, and how much was
+// read before each: the results fetched and the items' paths. One share per
+// process, as Windows starts a target for each share.
+class ShareProgress {
+ public:
+  // Every read of the shared data comes after ReportStarted and before
+  // ReportDataRetrieved (after which the source may be gone) and the final
+  // report.
+  void CheckRead(const char* call) {
+    AcquireSRWLockShared(&lock_);
+    const Stage stage = stage_;
+    ReleaseSRWLockShared(&lock_);
+    if (stage == Stage::kNone) Misuse(call, "read before ReportStarted");
+    if (stage == Stage::kDataRetrieved) {
+      Misuse(call, "read after ReportDataRetrieved, when the source may be gone");
+    }
+    if (stage == Stage::kFinal) Misuse(call, "read after the final report");
+  }
+  void CountResults() { InterlockedIncrement(&results_); }
+  void CountPath() { InterlockedIncrement(&paths_); }
+
+  // Records "report <name> results=<n> paths=<n>[ refused 0x<hr>][ text=...]"
+  // and answers the report: in this order, each once.
+  HRESULT Report(const char* call, const char* name, const std::string& detail) {
+    AcquireSRWLockExclusive(&lock_);
+    const Stage before = stage_;
+    const bool final_report = std::string(name) == "completed" || std::string(name) == "error";
+    const Stage after = std::string(name) == "started"          ? Stage::kStarted
+                        : std::string(name) == "data-retrieved" ? Stage::kDataRetrieved
+                                                                : Stage::kFinal;
+    const bool in_order = static_cast<int>(after) == static_cast<int>(before) + 1;
+    if (in_order) stage_ = after;
+    ReleaseSRWLockExclusive(&lock_);
+    if (!in_order) {
+      Misuse(call, before == Stage::kFinal         ? "a report after the final one"
+                   : static_cast<int>(after) <= static_cast<int>(before)
+                       ? "reported twice"
+                       : final_report ? "a final report before ReportDataRetrieved"
+                                      : "ReportDataRetrieved before ReportStarted");
+    }
+    const HRESULT answer = RefusalOf(name);
+    char line[64];
+    wsprintfA(line, " results=%ld paths=%ld", results_, paths_);
+    std::string recorded = std::string("report ") + name + line;
+    if (FAILED(answer)) {
+      char code[32];
+      wsprintfA(code, " refused 0x%08lX", static_cast<unsigned long>(answer));
+      recorded += code;
+    }
+    Record(recorded + detail);
+    return answer;
+  }
+
+  bool Finished() {
+    AcquireSRWLockShared(&lock_);
+    const bool finished = stage_ == Stage::kFinal;
+    ReleaseSRWLockShared(&lock_);
+    return finished;
+  }
+
+ private:
+  enum class Stage { kNone, kStarted, kDataRetrieved, kFinal };
+
+  static HRESULT RefusalOf(const char* name) {
+    for (const ReportRefusal& refusal : CurrentScenario().refused_reports) {
+      if (refusal.report == name) return refusal.answer;
+    }
+    return S_OK;
+  }
+
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  Stage stage_ = Stage::kNone;
+  volatile LONG results_ = 0;
+  volatile LONG paths_ = 0;
+};
+
+ShareProgress& Progress() {
+  static ShareProgress* const progress = new ShareProgress();  // never freed: used at exit
+  return *progress;
+}
+
 class StorageItem final : public IStorageItem, public ComObject {
  public:
   explicit StorageItem(std::wstring path) : ComObject("StorageItem"), path_(std::move(path)) {}
@@ -64,6 +145,8 @@ class StorageItem final : public IStorageItem, public ComObject {
   STANDIN_UNEXPECTED(StorageItem, IsOfType, INT32, boolean_t*)
   HRESULT STDMETHODCALLTYPE get_Path(HSTRING* value) noexcept override {
     CheckAlive("StorageItem::get_Path");
+    Progress().CheckRead("StorageItem::get_Path");
+    Progress().CountPath();
     return MakeString(path_, value);
   }
   // Answered as Windows would, the last part of the path, so that a caller
@@ -86,6 +169,7 @@ class StorageItemVector final : public IStorageItemVectorView, public ComObject 
   STANDIN_INSPECTABLE(StorageItemVector)
   HRESULT STDMETHODCALLTYPE GetAt(UINT32 index, IStorageItem** item) noexcept override {
     CheckAlive("IVectorView<IStorageItem>::GetAt");
+    Progress().CheckRead("IVectorView<IStorageItem>::GetAt");
     if (item == nullptr) return E_POINTER;
     *item = nullptr;
     if (index >= paths_.size()) return kOutOfBounds;
@@ -94,6 +178,7 @@ class StorageItemVector final : public IStorageItemVectorView, public ComObject 
   }
   HRESULT STDMETHODCALLTYPE get_Size(UINT32* size) noexcept override {
     CheckAlive("IVectorView<IStorageItem>::get_Size");
+    Progress().CheckRead("IVectorView<IStorageItem>::get_Size");
     *size = static_cast<UINT32>(paths_.size());
     return S_OK;
   }
@@ -114,6 +199,7 @@ class Uri final : public IUriRuntimeClass, public IStringable, public ComObject 
   STANDIN_INSPECTABLE(Uri)
   HRESULT STDMETHODCALLTYPE ToString(HSTRING* value) noexcept override {
     CheckAlive("IStringable::ToString");
+    Progress().CheckRead("IStringable::ToString");
     return MakeString(text_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AbsoluteUri(HSTRING* value) noexcept override {
@@ -244,6 +330,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
 
   HRESULT STDMETHODCALLTYPE put_Completed(ICompletedHandler<Result>* handler) noexcept override {
     CheckAlive("IAsyncOperation::put_Completed");
+    Progress().CheckRead("IAsyncOperation::put_Completed");
     if (handler == nullptr) return E_POINTER;
     AcquireSRWLockExclusive(&lock_);
     const bool again = handler_set_;
@@ -288,9 +375,11 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       Misuse("IAsyncOperation::GetResults",
              std::string("called before the ") + read_ + " read completed");
     }
+    Progress().CheckRead("IAsyncOperation::GetResults");
     Record(std::string("results ") + read_);
     if (status == kCanceled) return kIllegalMethodCall;
     if (status == kError) return outcome_.error;
+    Progress().CountResults();
     return produce_(results);
   }
 
@@ -445,6 +534,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, get_AvailableFormats, IInspectable**)
   HRESULT STDMETHODCALLTYPE Contains(HSTRING format_id, boolean_t* value) noexcept override {
     CheckAlive("DataPackageView::Contains");
+    Progress().CheckRead("DataPackageView::Contains");
     if (value == nullptr) return E_POINTER;
     const Scenario& s = CurrentScenario();
     const std::wstring id = FromHString(format_id);
@@ -459,6 +549,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, GetDataAsync, HSTRING, IInspectable**)
   HRESULT STDMETHODCALLTYPE GetTextAsync(IInspectable** operation) noexcept override {
     CheckAlive("DataPackageView::GetTextAsync");
+    Progress().CheckRead("DataPackageView::GetTextAsync");
     const Scenario& s = CurrentScenario();
     if (!s.text) return Unexpected("DataPackageView::GetTextAsync without text");
     const std::wstring text = *s.text;
@@ -469,6 +560,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, GetCustomTextAsync, HSTRING, IInspectable**)
   HRESULT STDMETHODCALLTYPE GetUriAsync(IInspectable** operation) noexcept override {
     CheckAlive("DataPackageView::GetUriAsync");
+    Progress().CheckRead("DataPackageView::GetUriAsync");
     const Scenario& s = CurrentScenario();
     if (!s.uri) return Unexpected("DataPackageView::GetUriAsync without a URI");
     const std::wstring uri = *s.uri;
@@ -486,6 +578,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, GetBitmapAsync, IInspectable**)
   HRESULT STDMETHODCALLTYPE GetStorageItemsAsync(IInspectable** operation) noexcept override {
     CheckAlive("DataPackageView::GetStorageItemsAsync");
+    Progress().CheckRead("DataPackageView::GetStorageItemsAsync");
     const Scenario& s = CurrentScenario();
     if (!s.item_paths) return Unexpected("DataPackageView::GetStorageItemsAsync without items");
     const std::vector<std::wstring> paths = *s.item_paths;
@@ -505,24 +598,67 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   void* Primary() override { return static_cast<IDataPackageView*>(this); }
 };
 
+// Told how the share went: ReportStarted, ReportDataRetrieved, then one of
+// ReportCompleted and ReportError, each once and in that order, the last
+// call made on it, before its last release.
 class ShareOperation final : public IShareOperation, public ComObject {
  public:
   ShareOperation() : ComObject("ShareOperation") {}
-  STANDIN_INSPECTABLE(ShareOperation)
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+    return Query("ShareOperation::QueryInterface", iid, out);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return Retain("ShareOperation::AddRef"); }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
+    const ULONG left = Drop("ShareOperation::Release");
+    if (left == 0 && !Progress().Finished()) {
+      Misuse("ShareOperation::Release",
+             "last reference released without a final report (ReportCompleted or ReportError)");
+    }
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetIids(ULONG* count, IID** iids) noexcept override {
+    CheckAlive("ShareOperation::GetIids");
+    *count = 0;
+    *iids = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING* name) noexcept override {
+    CheckAlive("ShareOperation::GetRuntimeClassName");
+    return MakeString(L"ShareOperation", name);
+  }
+  HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel* level) noexcept override {
+    CheckAlive("ShareOperation::GetTrustLevel");
+    *level = BaseTrust;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Data(IDataPackageView** value) noexcept override {
     CheckAlive("ShareOperation::get_Data");
+    if (Progress().Finished()) Misuse("ShareOperation::get_Data", "called after the final report");
     if (value == nullptr) return E_POINTER;
     *value = new DataPackageView();
     return S_OK;
   }
   STANDIN_UNEXPECTED(ShareOperation, get_QuickLinkId, HSTRING*)
   STANDIN_UNEXPECTED(ShareOperation, RemoveThisQuickLink)
-  STANDIN_UNEXPECTED(ShareOperation, ReportStarted)
-  STANDIN_UNEXPECTED(ShareOperation, ReportDataRetrieved)
+  HRESULT STDMETHODCALLTYPE ReportStarted() noexcept override {
+    CheckAlive("ShareOperation::ReportStarted");
+    return Progress().Report("ShareOperation::ReportStarted", "started", "");
+  }
+  HRESULT STDMETHODCALLTYPE ReportDataRetrieved() noexcept override {
+    CheckAlive("ShareOperation::ReportDataRetrieved");
+    return Progress().Report("ShareOperation::ReportDataRetrieved", "data-retrieved", "");
+  }
   STANDIN_UNEXPECTED(ShareOperation, ReportSubmittedBackgroundTask)
   STANDIN_UNEXPECTED(ShareOperation, ReportCompletedWithQuickLink, IInspectable*)
-  STANDIN_UNEXPECTED(ShareOperation, ReportCompleted)
-  STANDIN_UNEXPECTED(ShareOperation, ReportError, HSTRING)
+  HRESULT STDMETHODCALLTYPE ReportCompleted() noexcept override {
+    CheckAlive("ShareOperation::ReportCompleted");
+    return Progress().Report("ShareOperation::ReportCompleted", "completed", "");
+  }
+  HRESULT STDMETHODCALLTYPE ReportError(HSTRING value) noexcept override {
+    CheckAlive("ShareOperation::ReportError");
+    return Progress().Report("ShareOperation::ReportError", "error",
+                             " text=" + Narrow(FromHString(value)));
+  }
 
  private:
   void* Find(REFIID iid) override {

@@ -137,6 +137,20 @@ bool ParseLine(const std::string& key, const std::string& value, Scenario& s) {
     }
     return true;
   }
+  if (key == "refuse-report") {
+    const size_t space = value.find(' ');
+    if (space == std::string::npos) return false;
+    const std::string report = value.substr(0, space);
+    if (report != "started" && report != "data-retrieved" && report != "completed" &&
+        report != "error") {
+      return false;
+    }
+    const HRESULT answer =
+        static_cast<HRESULT>(std::strtoul(value.c_str() + space + 1, nullptr, 16));
+    if (SUCCEEDED(answer)) return false;
+    s.refused_reports.push_back({report, answer});
+    return true;
+  }
   if (key == "outcome") {
     const size_t space = value.find(' ');
     if (space == std::string::npos) return false;

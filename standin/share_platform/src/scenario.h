@@ -26,6 +26,12 @@ struct ReadOutcome {
   HRESULT error = S_OK;
 };
 
+// A report to the share operation that answers a failure.
+struct ReportRefusal {
+  std::string report;  // started, data-retrieved, completed, error
+  HRESULT answer;
+};
+
 struct Scenario {
   bool packaged = false;
   std::optional<INT32> kind;  // none: GetActivatedEventArgs gives null
@@ -39,6 +45,7 @@ struct Scenario {
   ReadOutcome text_read;
   ReadOutcome uri_read;
   ReadOutcome items_read;
+  std::vector<ReportRefusal> refused_reports;
   std::wstring record_path;
 };
 
