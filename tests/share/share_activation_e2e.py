@@ -6,14 +6,18 @@ stand-in (standin/share_platform) registered in the test prefix; the app is
 the args app, which prints its entry arguments. Python's json module reads
 the payload, not the product's writer.
 
-Usage: share_activation_e2e.py --wine-run W --harness H --exe E --standin D
-                               --workdir DIR CASE...
+One row is a later start: a window of the handover app listens, and a start
+with a share hands it over (the args are then the ones the window was given).
+
+Usage: share_activation_e2e.py --wine-run W --harness H --exe E --handover-exe X
+                               --helper P --standin D --workdir DIR CASE...
        share_activation_e2e.py --list
 """
 import json
 import os
 import subprocess
 import sys
+import time
 
 import case_table
 
@@ -142,6 +146,10 @@ CASES = {
                              {'content': TEXT}, ['reading the URI failed with ' + CANCELLED,
                                                  'reporting the share failed failed with ' + E_FAIL],
                              ()),
+    # A later start reads and reports as any start, then hands the share to
+    # the window that listens.
+    'later_start_hands_its_share_over': (share(**ALL_THREE), ALL_THREE_PAYLOAD, [],
+                                         ('handed_over',)),
     # Not a share.
     'not_packaged': (['packaged no', 'activation share', 'text ' + TEXT], None, [],
                      ('no_activation_calls',)),
@@ -216,6 +224,67 @@ def expected_reports(lines, expected, intake_errors):
     return reports
 
 
+# A bound against a hang of the harness, not a measure.
+HANG_GUARD_SECONDS = 90
+ENDED_BY_TEST = 97
+
+
+def read_bytes(path):
+    try:
+        with open(path, 'rb') as f:
+            return f.read()
+    except FileNotFoundError:
+        return b''
+
+
+def wait_for(path, sentinel, process):
+    """Waits until the file holds `sentinel` or the process has ended."""
+    deadline = time.monotonic() + HANG_GUARD_SECONDS
+    while sentinel not in read_bytes(path):
+        if process.poll() is not None or time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def run_handover(options, env, workdir, expect):
+    """A window of the handover app that listens, unpackaged; then the later
+    start with the share. Returns the later start's run and the entry
+    arguments the window was handed."""
+    window_record = os.path.join(workdir, 'window-record.txt')
+    window_scenario = os.path.join(workdir, 'window-scenario.txt')
+    with open(window_scenario, 'w', encoding='utf-8', newline='\n') as f:
+        f.write('packaged no\nrecord %s\n' % escape(windows_path(window_record)))
+    window_env = dict(env, ORVAT_SHARE_SCENARIO=windows_path(window_scenario))
+    window_out = os.path.join(workdir, 'window-stdout.txt')
+    with open(window_out, 'wb') as out:
+        window = subprocess.Popen([options.wine_run, options.handover_exe, '--listen'],
+                                  env=window_env, stdout=out, stderr=subprocess.DEVNULL,
+                                  stdin=subprocess.DEVNULL)
+    pids = []
+    try:
+        expect(wait_for(window_out, b'LISTEN success', window), 'the window never listened')
+        done = subprocess.run([options.wine_run, options.handover_exe] + COMMAND_LINE, env=env,
+                              capture_output=True, timeout=HANG_GUARD_SECONDS)
+        expect(wait_for(window_out, b'STARTED ', window), 'the window was handed nothing')
+        with open(window_record, encoding='utf-8', errors='replace') as f:
+            pids = [l.split(' ', 1)[1] for l in f.read().splitlines() if l.startswith('process ')]
+    finally:
+        if window.poll() is None and pids:
+            subprocess.run([options.wine_run, options.helper, 'end', pids[0], str(ENDED_BY_TEST)],
+                           env=env, capture_output=True, timeout=60)
+        try:
+            window.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            window.kill()
+            window.wait()
+    handed = []
+    for line in read_bytes(window_out).split(b'\n'):
+        if line.startswith(b'STARTED-ARG '):
+            handed.append(bytes.fromhex(line.split(b' ', 2)[2].decode()))
+    return done, handed
+
+
 def run_case(name, options):
     lines, expected, intake_errors, checks = CASES[name]
     workdir = os.path.join(options.workdir, name)
@@ -233,18 +302,21 @@ def run_case(name, options):
     share_standin = os.path.join(options.harness, 'share-standin')
     if 'unregistered' in checks:
         subprocess.run([share_standin, 'unregister'], check=True, env=env)
-    try:
-        done = subprocess.run([options.wine_run, options.exe] + COMMAND_LINE, env=env,
-                              capture_output=True, timeout=90)
-    finally:
-        if 'unregistered' in checks:
-            subprocess.run([share_standin, 'register', options.standin], check=True, env=env)
-
     faults = []
 
     def expect(condition, what):
         if not condition:
             faults.append(what)
+
+    try:
+        if 'handed_over' in checks:
+            done, handed = run_handover(options, env, workdir, expect)
+        else:
+            done = subprocess.run([options.wine_run, options.exe] + COMMAND_LINE, env=env,
+                                  capture_output=True, timeout=90)
+    finally:
+        if 'unregistered' in checks:
+            subprocess.run([share_standin, 'register', options.standin], check=True, env=env)
 
     out, err = done.stdout, done.stderr
     with open(record, encoding='utf-8', errors='replace') as f:
@@ -260,7 +332,8 @@ def run_case(name, options):
                     if l.startswith('share intake: ')]
     expect(intake_lines == intake_errors, 'intake diagnostics %r' % intake_lines)
 
-    seen = arguments_seen(out)
+    # A later start's arguments reach the window's app, not an app of its own.
+    seen = handed if 'handed_over' in checks else arguments_seen(out)
     expect(seen[:2] == [a.encode() for a in COMMAND_LINE], 'the command line comes first')
     out_lines = out.decode('utf-8', 'replace').replace('\r\n', '\n').split('\n')
     if expected is None:
@@ -322,7 +395,8 @@ def run_case(name, options):
 
 def main():
     return case_table.run(CASES, run_case,
-                          ['--wine-run', '--harness', '--exe', '--standin', '--workdir'])
+                          ['--wine-run', '--harness', '--exe', '--handover-exe', '--helper',
+                           '--standin', '--workdir'])
 
 
 if __name__ == '__main__':
