@@ -11,6 +11,8 @@ import os
 import subprocess
 import sys
 
+import case_table
+
 # case: (exit code, exact stderr)
 CASES = {
     'call-after-release': (70, 'share stand-in: AppInstance::GetActivatedEventArgs: '
@@ -62,6 +64,7 @@ def windows_path(path):
 
 def main():
     wine_run, driver, standin, workdir = sys.argv[1:5]
+    workdir = case_table.wine_workdir(workdir)
     os.makedirs(workdir, exist_ok=True)
     scenario = os.path.join(workdir, 'misuse-scenario.txt')
     record = os.path.join(workdir, 'misuse-record.txt')

@@ -287,7 +287,7 @@ def run_handover(options, env, workdir, expect):
 
 def run_case(name, options):
     lines, expected, intake_errors, checks = CASES[name]
-    workdir = os.path.join(options.workdir, name)
+    workdir = os.path.join(case_table.wine_workdir(options.workdir), name)
     os.makedirs(workdir, exist_ok=True)
     record = os.path.join(workdir, 'record.txt')
     if os.path.exists(record):

@@ -9,9 +9,10 @@ waiting for good, without a window; the case shows that state from outside
 process. A slow read that completes on another thread is the control.
 
 The stand-in's own cases show that its timings mean what they say: the read
-from another process reaches a waiter in a single-threaded apartment that
-serves it, on that waiter's thread, and one in the multi-threaded apartment
-on another thread, and a read that never completes reaches no one.
+from another process reaches a waiter in a single-threaded apartment only
+once it serves its apartment, on that waiter's thread, and one in the
+multi-threaded apartment on another thread, and a read that never completes
+reaches no one.
 
 Usage: share_read_waits_e2e.py --wine-run W --helper H --exe E --standin D
                                --workdir DIR CASE...
@@ -26,7 +27,8 @@ import case_table
 
 # A bound against a hang of the harness, not a measure: a host that goes on
 # has ended long before it, and one that waits is looked at and ended at once.
-HANG_GUARD_SECONDS = 90
+HANG_GUARD_SECONDS = 40
+HELPER_GUARD_SECONDS = 20
 # The exit code the test ends a waiting host with.
 ENDED_BY_TEST = 97
 
@@ -36,7 +38,7 @@ SHARE = ['packaged yes', 'activation share', 'text Photos from the holiday']
 #   ('host', waits): orvat.exe with the share; waits: whether it is still
 #       waiting, without a window, once its record says it waits
 #   ('standin', waiter, limit ms, said): the helper reads the text itself,
-#       waiting as `waiter` (serve, block, mta: see share_wait_helper.cpp), and
+#       waiting as `waiter` (serve, hold, mta: see share_wait_helper.cpp), and
 #       says what happened
 CASES = {
     'host_waits_for_a_read_that_never_completes': (
@@ -51,8 +53,11 @@ CASES = {
     'standin_read_from_another_process_reaches_a_waiter_in_the_multithreaded_apartment': (
         SHARE + ['timing from-another-process'],
         ('standin', 'mta', 60000, 'completed thread=other')),
-    'standin_read_from_another_process_does_not_reach_a_waiter_that_blocks': (
-        SHARE + ['timing from-another-process'], ('standin', 'block', 2000, 'still running')),
+    # Its completion waits in the thread's queue until the thread serves
+    # its apartment: a wait that does not serve it never gets it.
+    'standin_read_from_another_process_waits_in_the_queue_until_the_apartment_is_served': (
+        SHARE + ['timing from-another-process'],
+        ('standin', 'hold', 60000, 'held, then completed thread=caller')),
     'standin_never_read_does_not_complete_for_a_waiter_that_serves_its_apartment': (
         SHARE + ['timing never'], ('standin', 'serve', 2000, 'still running')),
 }
@@ -75,9 +80,16 @@ def read_lines(path):
 
 
 def helper(options, env, *arguments):
-    done = subprocess.run([options.wine_run, options.helper] + [str(a) for a in arguments],
-                          env=env, capture_output=True, timeout=60)
-    return done.stdout.decode('utf-8', 'replace').strip()
+    """What the helper printed; with its exit code and stderr when it failed."""
+    try:
+        done = subprocess.run([options.wine_run, options.helper] + [str(a) for a in arguments],
+                              env=env, capture_output=True, timeout=HELPER_GUARD_SECONDS)
+    except subprocess.TimeoutExpired:
+        return 'no answer within %d s' % HELPER_GUARD_SECONDS
+    said = done.stdout.decode('utf-8', 'replace').strip()
+    if done.returncode != 0:
+        said += ' (exit %d, stderr %r)' % (done.returncode, done.stderr[:300])
+    return said
 
 
 def run_host(options, env, record, workdir, lines, waits, expect):
@@ -117,7 +129,13 @@ def run_host(options, env, record, workdir, lines, waits, expect):
                 expect(census == 'windows none', 'the process has windows: %r' % census)
                 ended = helper(options, env, 'end', pids[0], ENDED_BY_TEST)
                 expect(ended == 'ended', 'ending it: %r' % ended)
-        code = process.wait(timeout=HANG_GUARD_SECONDS) if waits else process.poll()
+        code = process.poll()
+        if waits:
+            try:
+                code = process.wait(timeout=HELPER_GUARD_SECONDS)
+            except subprocess.TimeoutExpired:
+                expect(False, 'the host did not end within %d s of being ended'
+                       % HELPER_GUARD_SECONDS)
     finally:
         if process.poll() is None:
             # Killing the harness alone would leave Wine's process behind.
@@ -152,7 +170,7 @@ def run_host(options, env, record, workdir, lines, waits, expect):
 
 def run_case(name, options):
     lines, how = CASES[name]
-    workdir = os.path.join(options.workdir, name)
+    workdir = os.path.join(case_table.wine_workdir(options.workdir), name)
     os.makedirs(workdir, exist_ok=True)
     record = os.path.join(workdir, 'record.txt')
     if os.path.exists(record):

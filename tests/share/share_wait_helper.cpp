@@ -1,10 +1,14 @@
 // Helper of share_read_waits_e2e.py, one job per run:
-//   share_wait_helper read <stand-in dll> serve|block|mta <ms>
+//   share_wait_helper read <stand-in dll> serve|hold|mta <ms>
 //     starts the scenario's text read (ORVAT_SHARE_SCENARIO) through the
 //     stand-in and waits up to <ms> for it: in a single-threaded apartment,
-//     serving it meanwhile (serve: CoWaitForMultipleHandles) or not (block:
-//     WaitForSingleObject), or in the multi-threaded apartment (mta); prints
-//     "completed thread=caller|other" or "still running"
+//     serving it meanwhile (serve: CoWaitForMultipleHandles), or in the
+//     multi-threaded apartment (mta: WaitForSingleObject); prints
+//     "completed thread=caller|other" or "still running". hold: in a
+//     single-threaded apartment, first waits without serving until a message
+//     is posted to the thread (the call into the apartment, for a read from
+//     another process) or the handler is called, prints "held" when the
+//     handler has not been called by then, and then serves as serve does.
 //   share_wait_helper census <process id>
 //     prints "windows <classes of that process's top-level windows>|none"
 //   share_wait_helper end <process id> <exit code>
@@ -58,7 +62,7 @@ class SignallingHandler final : public ICompletedHandler<HSTRING> {
   volatile DWORD thread_ = 0;
 };
 
-enum class Waiter { kServe, kBlock, kMta };
+enum class Waiter { kServe, kHold, kMta };
 
 int Read(const char* standin_path, Waiter waiter, DWORD limit_ms) {
   CoInitializeEx(nullptr,
@@ -71,7 +75,12 @@ int Read(const char* standin_path, Waiter waiter, DWORD limit_ms) {
   StartTextRead(get)->put_Completed(&handler);
   HANDLE completion = handler.event();
   bool completed = false;
-  if (waiter == Waiter::kServe) {
+  if (waiter == Waiter::kHold) {
+    // Wakes for a posted message without removing or dispatching it.
+    MsgWaitForMultipleObjects(1, &completion, FALSE, INFINITE, QS_POSTMESSAGE);
+    if (WaitForSingleObject(completion, 0) != WAIT_OBJECT_0) std::printf("held, then ");
+  }
+  if (waiter != Waiter::kMta) {
     DWORD index = 0;
     completed = CoWaitForMultipleHandles(COWAIT_DISPATCH_CALLS, limit_ms, 1, &completion,
                                          &index) == S_OK;
@@ -113,9 +122,9 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
 int main(int argc, char** argv) {
   using namespace orvat::test;
   if (argc == 5 && std::strcmp(argv[1], "read") == 0) {
-    const Waiter waiter = std::strcmp(argv[3], "serve") == 0 ? Waiter::kServe
+    const Waiter waiter = std::strcmp(argv[3], "hold") == 0  ? Waiter::kHold
                           : std::strcmp(argv[3], "mta") == 0 ? Waiter::kMta
-                                                             : Waiter::kBlock;
+                                                             : Waiter::kServe;
     return Read(argv[2], waiter, static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)));
   }
   if (argc == 3 && std::strcmp(argv[1], "census") == 0) {
