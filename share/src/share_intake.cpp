@@ -22,17 +22,29 @@ class Intake {
 
   ShareIntake Run() {
     ShareIntake intake;
-    if (OpenSharedData()) {
-      ShareData data;
-      data.text = ReadString(ShareFormat::kText, IntakeCall::kTextTest, IntakeCall::kTextRead,
-                             &ShareDataView::ReadText);
-      data.uri = ReadString(ShareFormat::kUri, IntakeCall::kUriTest, IntakeCall::kUriRead,
-                            &ShareDataView::ReadUri);
-      data.itemPaths = ReadItemPaths();
-      intake.payload = BuildSharePayload(data);
+    if (OpenShareOperation()) {
+      Succeeded(IntakeCall::kReportStarted, operation_->ReportStarted());
+      if (Obtained(IntakeCall::kSharedData, operation_->Data(view_), view_)) {
+        ShareData data;
+        data.text = ReadString(ShareFormat::kText, IntakeCall::kTextTest, IntakeCall::kTextRead,
+                               &ShareDataView::ReadText);
+        data.uri = ReadString(ShareFormat::kUri, IntakeCall::kUriTest, IntakeCall::kUriRead,
+                              &ShareDataView::ReadUri);
+        data.itemPaths = ReadItemPaths();
+        intake.payload = BuildSharePayload(data);
+      }
+      // Nothing of the source's data is held once the source may go.
+      view_.reset();
+      Succeeded(IntakeCall::kReportDataRetrieved, operation_->ReportDataRetrieved());
+      const std::wstring error = ShareErrorMessage(failures_);
+      if (error.empty()) {
+        Succeeded(IntakeCall::kReportCompleted, operation_->ReportCompleted());
+      } else {
+        Succeeded(IntakeCall::kReportError, operation_->ReportError(error));
+      }
     }
-    // The share operation is held until the data is read; released here in
-    // the reverse order of taking.
+    // The share operation is held until it has been told how the share went;
+    // released here in the reverse order of taking.
     view_.reset();
     operation_.reset();
     share_target_.reset();
@@ -53,9 +65,9 @@ class Intake {
     return Succeeded(call, Failed(result) || object ? result : kNoObject);
   }
 
-  // True when the process was activated as a share target and its data view
-  // could be reached; false for any other start.
-  bool OpenSharedData() {
+  // True when the process was activated as a share target and its share
+  // operation could be reached; false for any other start.
+  bool OpenShareOperation() {
     const PlatformResult got = platform_.ActivatedEventArgs(arguments_);
     if (!Succeeded(IntakeCall::kActivationArguments, got) || !arguments_) return false;
 
@@ -66,8 +78,7 @@ class Intake {
     return Obtained(IntakeCall::kShareTargetArguments, arguments_->AsShareTarget(share_target_),
                     share_target_) &&
            Obtained(IntakeCall::kShareOperation, share_target_->Operation(operation_),
-                    operation_) &&
-           Obtained(IntakeCall::kSharedData, operation_->Data(view_), view_);
+                    operation_);
   }
 
   bool Offers(ShareFormat format, IntakeCall test_call) {
@@ -137,11 +148,59 @@ constexpr CallName kCallNames[] = {
     {IntakeCall::kStorageItemCount, "reading the number of storage items"},
     {IntakeCall::kStorageItem, "reading a storage item"},
     {IntakeCall::kStorageItemPath, "reading a storage item's path"},
+    {IntakeCall::kReportStarted, "reporting the start"},
+    {IntakeCall::kReportDataRetrieved, "reporting the data retrieved"},
+    {IntakeCall::kReportCompleted, "reporting the share completed"},
+    {IntakeCall::kReportError, "reporting the share failed"},
 };
+
+// The parts of a share the user is told could not be read, in the order of
+// reading.
+constexpr const wchar_t* kUnreadParts[] = {L"text", L"link", L"files"};
+
+// The part a failed call leaves unread, or -1 for a call that reads none.
+int UnreadPart(IntakeCall call) {
+  switch (call) {
+    case IntakeCall::kTextTest:
+    case IntakeCall::kTextRead:
+      return 0;
+    case IntakeCall::kUriTest:
+    case IntakeCall::kUriRead:
+      return 1;
+    case IntakeCall::kStorageItemsTest:
+    case IntakeCall::kStorageItemsRead:
+    case IntakeCall::kStorageItemCount:
+    case IntakeCall::kStorageItem:
+    case IntakeCall::kStorageItemPath:
+      return 2;
+    default:
+      return -1;
+  }
+}
 
 }  // namespace
 
 ShareIntake ReadShareIntake(SharePlatform& platform) { return Intake(platform).Run(); }
+
+std::wstring ShareErrorMessage(const std::vector<ShareFailure>& failures) {
+  bool unread[3] = {false, false, false};
+  for (const ShareFailure& failure : failures) {
+    if (failure.call == IntakeCall::kSharedData) return L"Orvat could not read what was shared.";
+    const int part = UnreadPart(failure.call);
+    if (part >= 0) unread[part] = true;
+  }
+  std::vector<const wchar_t*> parts;
+  for (int part = 0; part < 3; ++part) {
+    if (unread[part]) parts.push_back(kUnreadParts[part]);
+  }
+  if (parts.empty()) return std::wstring();
+  std::wstring message = L"Orvat could not read the shared ";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) message += i + 1 == parts.size() ? L" and " : L", ";
+    message += parts[i];
+  }
+  return message + L".";
+}
 
 const char* IntakeCallName(IntakeCall call) {
   for (const CallName& entry : kCallNames) {

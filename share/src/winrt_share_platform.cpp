@@ -176,6 +176,15 @@ class WinRtShareOperation final : public ShareOperation {
     return hr;
   }
 
+  PlatformResult ReportStarted() override { return operation_->ReportStarted(); }
+  PlatformResult ReportDataRetrieved() override { return operation_->ReportDataRetrieved(); }
+  PlatformResult ReportCompleted() override { return operation_->ReportCompleted(); }
+  PlatformResult ReportError(const std::wstring& message) override {
+    HString text(api_);
+    const HRESULT hr = text.Create(message.c_str(), static_cast<UINT32>(message.size()));
+    return FAILED(hr) ? hr : operation_->ReportError(text.Get());
+  }
+
  private:
   const WinRtApi& api_;
   std::shared_ptr<StandardFormats> formats_;

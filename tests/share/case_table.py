@@ -1,10 +1,12 @@
-"""Runs the cases of an end-to-end table, one CTest entry a case.
+"""Runs the cases of an end-to-end table, one CTest entry a case, and keeps
+the folders of a run under each Wine apart.
 
 `--list` prints the case names, separated by ';', for CTest to register;
 otherwise the named cases (all, when none is named) run, and the exit code
 is 1 when any failed.
 """
 import argparse
+import os
 
 
 def run(cases, run_case, options):
@@ -35,3 +37,11 @@ def verdict(name, faults, details):
         return False
     print('--- %s: ok' % name)
     return True
+
+
+def wine_workdir(workdir):
+    """A folder of `workdir` for the prefix this run uses, so that runs of
+    the same build under both Wines at once keep apart."""
+    prefix = os.environ.get('ORVAT_TEST_WINEPREFIX') or os.environ.get('ORVAT_WINEPREFIX', '')
+    parts = os.path.normpath(prefix).split(os.sep)[-2:] if prefix else ['default']
+    return os.path.join(workdir, '-'.join(parts))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The share stand-in makes misuse loud: each misuse ends the process with
-70 and one line naming the call, and objects left referenced at exit are
-listed. Its record names the windows that exist when a read finishes, which
+70 and one line naming the call (among them a share operation told out of
+order, twice, too late, or not at all), and objects left referenced at exit
+are listed. Its record names the windows that exist when a read finishes, which
 the end-to-end tests rely on. Runs standin_misuse once per case.
 
 Usage: check_standin_misuse.py <wine-run> <standin_misuse.exe> <stand-in dll> <workdir>
@@ -9,6 +10,8 @@ Usage: check_standin_misuse.py <wine-run> <standin_misuse.exe> <stand-in dll> <w
 import os
 import subprocess
 import sys
+
+import case_table
 
 # case: (exit code, exact stderr)
 CASES = {
@@ -29,6 +32,22 @@ CASES = {
     'window-before-completion': (0, 'share stand-in: 5 objects still referenced: '
                                     '1 ActivatedEventArgs, 1 AppInstance factory, '
                                     '1 DataPackageView, 1 ShareOperation, 1 text operation\n'),
+    # The share operation's reports: each once, in order, the final one
+    # last and before the last release, every read between the first two.
+    'report-twice': (70, 'share stand-in: ShareOperation::ReportStarted: reported twice\n'),
+    'report-out-of-order': (70, 'share stand-in: ShareOperation::ReportCompleted: '
+                                'a final report before ReportDataRetrieved\n'),
+    'read-before-started': (70, 'share stand-in: DataPackageView::GetTextAsync: '
+                                'read before ReportStarted\n'),
+    'read-after-data-retrieved': (70, 'share stand-in: DataPackageView::GetTextAsync: read after '
+                                      'ReportDataRetrieved, when the source may be gone\n'),
+    'report-after-the-final-one': (70, 'share stand-in: ShareOperation::ReportError: '
+                                       'a report after the final one\n'),
+    'report-after-release': (70, 'share stand-in: ShareOperation::ReportCompleted: '
+                                 'ShareOperation used after its last reference was released\n'),
+    'released-without-a-final-report': (70, 'share stand-in: ShareOperation::Release: last '
+                                            'reference released without a final report '
+                                            '(ReportCompleted or ReportError)\n'),
     'all-released': (0, ''),
 }
 
@@ -45,6 +64,7 @@ def windows_path(path):
 
 def main():
     wine_run, driver, standin, workdir = sys.argv[1:5]
+    workdir = case_table.wine_workdir(workdir)
     os.makedirs(workdir, exist_ok=True)
     scenario = os.path.join(workdir, 'misuse-scenario.txt')
     record = os.path.join(workdir, 'misuse-record.txt')

@@ -23,6 +23,7 @@ class Tracked {
   // Logs the call; returns the scripted failure when `call` is the failing one.
   PlatformResult Call(const std::string& name, IntakeCall call) {
     share_.calls.push_back(name);
+    if (share_.failing_report == call) return kFail;
     return share_.failing_call == call ? share_.failure : kOk;
   }
   // Whether `call` is to hand back an object.
@@ -125,6 +126,19 @@ class FakeOperation final : public ShareOperation, Tracked {
     const PlatformResult result = Call("Data", IntakeCall::kSharedData);
     if (Hands(IntakeCall::kSharedData)) view = std::make_unique<FakeView>(share_);
     return result;
+  }
+  PlatformResult ReportStarted() override {
+    return Call("ReportStarted", IntakeCall::kReportStarted);
+  }
+  PlatformResult ReportDataRetrieved() override {
+    return Call("ReportDataRetrieved", IntakeCall::kReportDataRetrieved);
+  }
+  PlatformResult ReportCompleted() override {
+    return Call("ReportCompleted", IntakeCall::kReportCompleted);
+  }
+  PlatformResult ReportError(const std::wstring& message) override {
+    return Call("ReportError " + std::string(message.begin(), message.end()),
+                IntakeCall::kReportError);
   }
 };
 

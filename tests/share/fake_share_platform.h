@@ -31,8 +31,11 @@ struct FakeShare {
   // success code, by handing back no object.
   std::optional<IntakeCall> failing_call;
   PlatformResult failure = kFail;
+  // A report to the share operation that fails too, with kFail.
+  std::optional<IntakeCall> failing_report;
 
-  // What happened.
+  // What happened. A report is logged as "ReportStarted" and so on,
+  // ReportError with its message in UTF-8 after a space.
   std::vector<std::string> calls;
   std::vector<std::string> releases;
   int live_objects = 0;

@@ -38,7 +38,18 @@ std::string Describe(const std::vector<ShareFailure>& failures) {
   return text.empty() ? "none" : text;
 }
 
-const Calls kUpToTheData = {"ActivatedEventArgs", "Kind", "AsShareTarget", "Operation", "Data"};
+const Calls kUpToTheData = {"ActivatedEventArgs", "Kind",          "AsShareTarget",
+                            "Operation",          "ReportStarted", "Data"};
+const Calls kCompleted = {"ReportDataRetrieved", "ReportCompleted"};
+
+// The reports among the calls, in order.
+Calls Reports(const Calls& calls) {
+  Calls reports;
+  for (const std::string& call : calls) {
+    if (call.rfind("Report", 0) == 0) reports.push_back(call);
+  }
+  return reports;
+}
 
 Calls Then(Calls calls, const Calls& more) {
   calls.insert(calls.end(), more.begin(), more.end());
@@ -52,9 +63,11 @@ TEST(ShareIntake, ReadsTextThenUriThenItemsAndReleasesInReverse) {
   share.item_paths = Paths{L"a", L"b"};
   const ShareIntake intake = Read(share);
 
-  EXPECT_EQ(share.calls, Then(kUpToTheData, {"Contains text", "ReadText", "Contains uri", "ReadUri",
-                                             "Contains items", "ReadStorageItems", "Size",
-                                             "GetAt 0", "Path", "GetAt 1", "Path"}));
+  EXPECT_EQ(share.calls,
+            Then(Then(kUpToTheData, {"Contains text", "ReadText", "Contains uri", "ReadUri",
+                                     "Contains items", "ReadStorageItems", "Size", "GetAt 0", "Path",
+                                     "GetAt 1", "Path"}),
+                 kCompleted));
   EXPECT_EQ(intake.payload,
             L"{\"content\":\"u\",\"attachments\":[{\"type\":3,\"path\":\"a\"},"
             L"{\"type\":3,\"path\":\"b\"}]}");
@@ -67,13 +80,15 @@ TEST(ShareIntake, TestsEveryFormatWhateverTheEarlierTestsFound) {
   FakeShare nothing_offered;
   Read(nothing_offered);
   EXPECT_EQ(nothing_offered.calls,
-            Then(kUpToTheData, {"Contains text", "Contains uri", "Contains items"}));
+            Then(Then(kUpToTheData, {"Contains text", "Contains uri", "Contains items"}),
+                 kCompleted));
 
   FakeShare only_items;
   only_items.item_paths = Paths{};
   Read(only_items);
-  EXPECT_EQ(only_items.calls, Then(kUpToTheData, {"Contains text", "Contains uri", "Contains items",
-                                                  "ReadStorageItems", "Size"}));
+  EXPECT_EQ(only_items.calls, Then(Then(kUpToTheData, {"Contains text", "Contains uri",
+                                                       "Contains items", "ReadStorageItems", "Size"}),
+                                   kCompleted));
 }
 
 struct ShareCase {
@@ -143,40 +158,48 @@ struct FailureCase {
   const wchar_t* payload;  // the share offers text "t", a URI "u" (unless
   bool offers_uri;         // offers_uri is false) and items "a", "b"
   PlatformResult reported;
+  const char* final_report;  // null: no share operation, nothing reported
 };
 
+constexpr char kNothingRead[] = "ReportError Orvat could not read what was shared.";
+constexpr char kTextUnread[] = "ReportError Orvat could not read the shared text.";
+constexpr char kLinkUnread[] = "ReportError Orvat could not read the shared link.";
+constexpr char kFilesUnread[] = "ReportError Orvat could not read the shared files.";
+
 const FailureCase kFailureCases[] = {
-    // Before the data view exists: a normal launch.
-    {IntakeCall::kActivationArguments, kFail, L"", true, kFail},
-    {IntakeCall::kActivationKind, kFail, L"", true, kFail},
-    {IntakeCall::kShareTargetArguments, kFail, L"", true, kFail},
-    {IntakeCall::kShareTargetArguments, kOk, L"", true, kNoObject},
-    {IntakeCall::kShareOperation, kFail, L"", true, kFail},
-    {IntakeCall::kShareOperation, kOk, L"", true, kNoObject},
-    {IntakeCall::kSharedData, kFail, L"", true, kFail},
-    {IntakeCall::kSharedData, kOk, L"", true, kNoObject},
+    // Before the share operation exists: a normal launch, nothing reported.
+    {IntakeCall::kActivationArguments, kFail, L"", true, kFail, nullptr},
+    {IntakeCall::kActivationKind, kFail, L"", true, kFail, nullptr},
+    {IntakeCall::kShareTargetArguments, kFail, L"", true, kFail, nullptr},
+    {IntakeCall::kShareTargetArguments, kOk, L"", true, kNoObject, nullptr},
+    {IntakeCall::kShareOperation, kFail, L"", true, kFail, nullptr},
+    {IntakeCall::kShareOperation, kOk, L"", true, kNoObject, nullptr},
+    // The share operation without its data: a normal launch, the share
+    // reported failed.
+    {IntakeCall::kSharedData, kFail, L"", true, kFail, kNothingRead},
+    {IntakeCall::kSharedData, kOk, L"", true, kNoObject, kNothingRead},
     // One format: that field absent, the rest still read.
     {IntakeCall::kTextTest, kFail,
-     L"{\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}", false, kFail},
+     L"{\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}", false, kFail, kTextUnread},
     {IntakeCall::kTextRead, kCanceled,
      L"{\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]}", false,
-     kCanceled},
+     kCanceled, kTextUnread},
     {IntakeCall::kUriTest, kFail,
      L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]"
      L"}",
-     true, kFail},
+     true, kFail, kLinkUnread},
     {IntakeCall::kUriRead, kCanceled,
      L"{\"content\":\"t\",\"attachments\":[{\"type\":3,\"path\":\"a\"},{\"type\":3,\"path\":\"b\"}]"
      L"}",
-     true, kCanceled},
-    {IntakeCall::kStorageItemsTest, kFail, L"{\"content\":\"u\"}", true, kFail},
-    {IntakeCall::kStorageItemsRead, kFail, L"{\"content\":\"u\"}", true, kFail},
-    {IntakeCall::kStorageItemsRead, kOk, L"{\"content\":\"u\"}", true, kNoObject},
-    {IntakeCall::kStorageItemCount, kFail, L"{\"content\":\"u\"}", true, kFail},
+     true, kCanceled, kLinkUnread},
+    {IntakeCall::kStorageItemsTest, kFail, L"{\"content\":\"u\"}", true, kFail, kFilesUnread},
+    {IntakeCall::kStorageItemsRead, kFail, L"{\"content\":\"u\"}", true, kFail, kFilesUnread},
+    {IntakeCall::kStorageItemsRead, kOk, L"{\"content\":\"u\"}", true, kNoObject, kFilesUnread},
+    {IntakeCall::kStorageItemCount, kFail, L"{\"content\":\"u\"}", true, kFail, kFilesUnread},
     // A list missing an item would misstate what was shared: none at all.
-    {IntakeCall::kStorageItem, kFail, L"{\"content\":\"u\"}", true, kFail},
-    {IntakeCall::kStorageItem, kOk, L"{\"content\":\"u\"}", true, kNoObject},
-    {IntakeCall::kStorageItemPath, kFail, L"{\"content\":\"u\"}", true, kFail},
+    {IntakeCall::kStorageItem, kFail, L"{\"content\":\"u\"}", true, kFail, kFilesUnread},
+    {IntakeCall::kStorageItem, kOk, L"{\"content\":\"u\"}", true, kNoObject, kFilesUnread},
+    {IntakeCall::kStorageItemPath, kFail, L"{\"content\":\"u\"}", true, kFail, kFilesUnread},
 };
 
 TEST(ShareIntake, EachFailureGivesWhatThePolicySaysAndIsReported) {
@@ -198,6 +221,88 @@ TEST(ShareIntake, EachFailureGivesWhatThePolicySaysAndIsReported) {
         EXPECT_EQ(std::count(share.calls.begin(), share.calls.end(), test), 1) << test;
       }
     }
+    // Told how it went, in order, with the reads between the first report
+    // and the second; or, without a share operation, told nothing.
+    if (c.final_report == nullptr) {
+      EXPECT_EQ(Reports(share.calls), Calls()) << "nothing to report to";
+    } else {
+      EXPECT_EQ(Reports(share.calls), Calls({"ReportStarted", "ReportDataRetrieved",
+                                             c.final_report}));
+      const auto started = std::find(share.calls.begin(), share.calls.end(), "ReportStarted");
+      EXPECT_EQ(started - share.calls.begin(), 4) << "right after the share operation";
+      EXPECT_EQ(share.calls.end() - std::find(started, share.calls.end(), "ReportDataRetrieved"),
+                2) << "after the last read, before the final report";
+    }
+  }
+}
+
+struct ReportFailureCase {
+  IntakeCall report;
+  std::optional<IntakeCall> read_failing;
+  Calls reports;
+};
+
+// A report that fails is listed; the share is read and reported to as
+// before, and there is still exactly one final report.
+const ReportFailureCase kReportFailureCases[] = {
+    {IntakeCall::kReportStarted, std::nullopt,
+     {"ReportStarted", "ReportDataRetrieved", "ReportCompleted"}},
+    {IntakeCall::kReportDataRetrieved, std::nullopt,
+     {"ReportStarted", "ReportDataRetrieved", "ReportCompleted"}},
+    {IntakeCall::kReportCompleted, std::nullopt,
+     {"ReportStarted", "ReportDataRetrieved", "ReportCompleted"}},
+    {IntakeCall::kReportError, IntakeCall::kUriRead,
+     {"ReportStarted", "ReportDataRetrieved", kLinkUnread}},
+};
+
+TEST(ShareIntake, AReportThatFailsIsListedAndChangesNothingElse) {
+  for (const ReportFailureCase& c : kReportFailureCases) {
+    SCOPED_TRACE(IntakeCallName(c.report));
+    FakeShare share;
+    share.text = L"t";
+    share.item_paths = Paths{L"a"};
+    share.uri = L"u";
+    share.failing_report = c.report;
+    share.failing_call = c.read_failing;
+    const ShareIntake intake = Read(share);
+    EXPECT_EQ(Reports(share.calls), c.reports);
+    std::vector<ShareFailure> expected;
+    if (c.read_failing) expected.push_back({*c.read_failing, kFail});
+    expected.push_back({c.report, kFail});
+    EXPECT_EQ(intake.failures, expected) << Describe(intake.failures);
+    EXPECT_EQ(intake.payload, c.read_failing ? L"{\"content\":\"t\",\"attachments\":[{\"type\":3,"
+                                               L"\"path\":\"a\"}]}"
+                                             : L"{\"content\":\"u\",\"attachments\":[{\"type\":3,"
+                                               L"\"path\":\"a\"}]}");
+  }
+}
+
+struct MessageCase {
+  std::vector<IntakeCall> failed;
+  const wchar_t* message;
+};
+
+const MessageCase kMessageCases[] = {
+    {{}, L""},
+    // Reports and the calls before the data are no part left unread.
+    {{IntakeCall::kReportStarted, IntakeCall::kReportDataRetrieved}, L""},
+    {{IntakeCall::kTextRead}, L"Orvat could not read the shared text."},
+    {{IntakeCall::kUriTest}, L"Orvat could not read the shared link."},
+    {{IntakeCall::kStorageItemPath}, L"Orvat could not read the shared files."},
+    {{IntakeCall::kStorageItemsRead, IntakeCall::kTextTest},
+     L"Orvat could not read the shared text and files."},
+    {{IntakeCall::kStorageItemCount, IntakeCall::kUriRead, IntakeCall::kTextRead},
+     L"Orvat could not read the shared text, link and files."},
+    {{IntakeCall::kSharedData}, L"Orvat could not read what was shared."},
+    {{IntakeCall::kReportStarted, IntakeCall::kSharedData}, L"Orvat could not read what was shared."},
+};
+
+TEST(ShareIntake, TheErrorReportNamesWhatCouldNotBeRead) {
+  for (const MessageCase& c : kMessageCases) {
+    std::vector<ShareFailure> failures;
+    for (const IntakeCall call : c.failed) failures.push_back({call, kFail});
+    SCOPED_TRACE(Describe(failures));
+    EXPECT_EQ(ShareErrorMessage(failures), c.message);
   }
 }
 
@@ -206,7 +311,8 @@ TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheCallAndHresult) {
   ASSERT_NE(stream, nullptr);
   ReportShareFailures(
       {{IntakeCall::kTextRead, kCanceled},
-       {IntakeCall::kActivationArguments, static_cast<PlatformResult>(0x80040154u)}},
+       {IntakeCall::kActivationArguments, static_cast<PlatformResult>(0x80040154u)},
+       {IntakeCall::kReportCompleted, static_cast<PlatformResult>(0x8000000Eu)}},
       stream);
   std::rewind(stream);
   std::string written;
@@ -216,7 +322,8 @@ TEST(ShareIntake, ReportsEachFailureOnOneLineWithTheCallAndHresult) {
   written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
   EXPECT_EQ(written,
             "share intake: reading the text failed with 0x800704C7\n"
-            "share intake: getting the activation arguments failed with 0x80040154\n");
+            "share intake: getting the activation arguments failed with 0x80040154\n"
+            "share intake: reporting the share completed failed with 0x8000000E\n");
 }
 
 }  // namespace

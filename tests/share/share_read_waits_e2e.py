@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""A share read that never completes, or that completes only once the
-waiting thread handles a message: what orvat.exe does then. By its design
-the share intake waits for each read without a limit and handles no
-messages meanwhile, so in both cases the process waits for good, before any
-window exists, and the app never starts. The cases show that state from
-outside (the stand-in's record, the process's windows, its output), with a
-slow read that does complete as the control, and end the process.
+"""Share reads that complete late, never, or only through the apartment of
+the thread that waits: what orvat.exe does then. The share intake waits for
+each read without a limit; a read whose source is another process completes
+by a call into the waiting thread's apartment, which the wait serves, so the
+host goes on, before any window exists. A read that never completes keeps it
+waiting for good, without a window; the case shows that state from outside
+(the stand-in's record, the process's windows, its output) and ends the
+process. A slow read that completes on another thread is the control.
 
-The stand-in's own cases show that its scenarios mean what they say: the
-read that completes on a message does so for a waiter that handles
-messages, and only then.
+The stand-in's own cases show that its timings mean what they say: the read
+from another process reaches a waiter in a single-threaded apartment only
+once it serves its apartment, on that waiter's thread, and one in the
+multi-threaded apartment on another thread, and a read that never completes
+reaches no one.
 
 Usage: share_read_waits_e2e.py --wine-run W --helper H --exe E --standin D
                                --workdir DIR CASE...
@@ -22,9 +25,10 @@ import time
 
 import case_table
 
-# How long a waiting host is watched once it waits: a read that is merely
-# slow (the control's, 1 s) completes well within it.
-WATCH_SECONDS = 4
+# A bound against a hang of the harness, not a measure: a host that goes on
+# has ended long before it, and one that waits is looked at and ended at once.
+HANG_GUARD_SECONDS = 40
+HELPER_GUARD_SECONDS = 20
 # The exit code the test ends a waiting host with.
 ENDED_BY_TEST = 97
 
@@ -32,22 +36,30 @@ SHARE = ['packaged yes', 'activation share', 'text Photos from the holiday']
 
 # name: (scenario lines, what to run, expectation)
 #   ('host', waits): orvat.exe with the share; waits: whether it is still
-#       waiting, without a window, when watched
-#   ('standin', 'pump'|'block', limit ms): the helper reads the text itself
-#       and says what happened
+#       waiting, without a window, once its record says it waits
+#   ('standin', waiter, limit ms, said): the helper reads the text itself,
+#       waiting as `waiter` (serve, hold, mta: see share_wait_helper.cpp), and
+#       says what happened
 CASES = {
     'host_waits_for_a_read_that_never_completes': (
         SHARE + ['timing never'], ('host', True)),
-    'host_waits_for_a_read_that_completes_on_a_message': (
-        SHARE + ['timing on-message'], ('host', True)),
+    'host_goes_on_once_a_read_from_another_process_completes': (
+        SHARE + ['timing from-another-process'], ('host', False)),
     'host_goes_on_once_a_slow_read_completes': (
         SHARE + ['timing later 1000'], ('host', False)),
-    'standin_on_message_read_completes_for_a_waiter_that_handles_messages': (
-        SHARE + ['timing on-message'], ('standin', 'pump', 20000, 'completed thread=caller')),
-    'standin_on_message_read_waits_for_a_waiter_that_does_not': (
-        SHARE + ['timing on-message'], ('standin', 'block', 2000, 'still running')),
-    'standin_never_read_does_not_complete_for_a_waiter_that_handles_messages': (
-        SHARE + ['timing never'], ('standin', 'pump', 2000, 'still running')),
+    'standin_read_from_another_process_reaches_a_waiter_that_serves_its_apartment': (
+        SHARE + ['timing from-another-process'],
+        ('standin', 'serve', 60000, 'completed thread=caller')),
+    'standin_read_from_another_process_reaches_a_waiter_in_the_multithreaded_apartment': (
+        SHARE + ['timing from-another-process'],
+        ('standin', 'mta', 60000, 'completed thread=other')),
+    # Its completion waits in the thread's queue until the thread serves
+    # its apartment: a wait that does not serve it never gets it.
+    'standin_read_from_another_process_waits_in_the_queue_until_the_apartment_is_served': (
+        SHARE + ['timing from-another-process'],
+        ('standin', 'hold', 60000, 'held, then completed thread=caller')),
+    'standin_never_read_does_not_complete_for_a_waiter_that_serves_its_apartment': (
+        SHARE + ['timing never'], ('standin', 'serve', 2000, 'still running')),
 }
 
 
@@ -68,12 +80,19 @@ def read_lines(path):
 
 
 def helper(options, env, *arguments):
-    done = subprocess.run([options.wine_run, options.helper] + [str(a) for a in arguments],
-                          env=env, capture_output=True, timeout=60)
-    return done.stdout.decode('utf-8', 'replace').strip()
+    """What the helper printed; with its exit code and stderr when it failed."""
+    try:
+        done = subprocess.run([options.wine_run, options.helper] + [str(a) for a in arguments],
+                              env=env, capture_output=True, timeout=HELPER_GUARD_SECONDS)
+    except subprocess.TimeoutExpired:
+        return 'no answer within %d s' % HELPER_GUARD_SECONDS
+    said = done.stdout.decode('utf-8', 'replace').strip()
+    if done.returncode != 0:
+        said += ' (exit %d, stderr %r)' % (done.returncode, done.stderr[:300])
+    return said
 
 
-def run_host(options, env, record, workdir, waits, expect):
+def run_host(options, env, record, workdir, lines, waits, expect):
     out_path = os.path.join(workdir, 'stdout.txt')
     err_path = os.path.join(workdir, 'stderr.txt')
     with open(out_path, 'wb') as out, open(err_path, 'wb') as err:
@@ -83,13 +102,19 @@ def run_host(options, env, record, workdir, waits, expect):
     try:
         # The state to watch: the intake has set its handler on the text
         # read and waits for it.
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + HANG_GUARD_SECONDS
         while 'waiting text' not in read_lines(record):
             if process.poll() is not None or time.monotonic() > deadline:
                 break
             time.sleep(0.1)
         expect('waiting text' in read_lines(record), 'the intake never waited for the text')
-        time.sleep(WATCH_SECONDS)
+        # A host that waits is looked at as it waits, and ended; one that
+        # goes on is waited for to its end, and its record read then.
+        if not waits:
+            try:
+                process.wait(timeout=HANG_GUARD_SECONDS)
+            except subprocess.TimeoutExpired:
+                expect(False, 'the host did not end within %d s' % HANG_GUARD_SECONDS)
         recorded = read_lines(record)
         completed = [l for l in recorded if l.startswith('completed ')]
         pids = [l.split(' ', 1)[1] for l in recorded if l.startswith('process ')]
@@ -104,7 +129,13 @@ def run_host(options, env, record, workdir, waits, expect):
                 expect(census == 'windows none', 'the process has windows: %r' % census)
                 ended = helper(options, env, 'end', pids[0], ENDED_BY_TEST)
                 expect(ended == 'ended', 'ending it: %r' % ended)
-        code = process.wait(timeout=60)
+        code = process.poll()
+        if waits:
+            try:
+                code = process.wait(timeout=HELPER_GUARD_SECONDS)
+            except subprocess.TimeoutExpired:
+                expect(False, 'the host did not end within %d s of being ended'
+                       % HELPER_GUARD_SECONDS)
     finally:
         if process.poll() is None:
             # Killing the harness alone would leave Wine's process behind.
@@ -120,14 +151,18 @@ def run_host(options, env, record, workdir, waits, expect):
     with open(err_path, 'rb') as f:
         err = f.read()
     if waits:
-        expect(code == ENDED_BY_TEST, 'exit code %d, not the one it was ended with' % code)
+        expect(code == ENDED_BY_TEST, 'exit code %r, not the one it was ended with' % code)
         # Nothing printed: no "share:" line, the app never ran.
         expect(out == b'', 'stdout %r' % out[:300])
         expect(err == b'', 'stderr %r' % err[:300])
     else:
-        expect(code == 0, 'exit code %d' % code)
+        expect(code == 0, 'exit code %r' % code)
         expect(len(completed) == 1 and completed[0].endswith(' windows=none'),
                'the read completed before any window: %r' % completed)
+        delivered = [l for l in recorded if l.startswith('delivered ')]
+        if 'timing from-another-process' in lines:
+            expect(delivered == ['delivered text thread=caller'],
+                   'the completion came through the apartment: %r' % delivered)
         expect(out.startswith(b'share: {"content":"Photos from the holiday"}'),
                'stdout %r' % out[:300])
     return out, err
@@ -135,7 +170,7 @@ def run_host(options, env, record, workdir, waits, expect):
 
 def run_case(name, options):
     lines, how = CASES[name]
-    workdir = os.path.join(options.workdir, name)
+    workdir = os.path.join(case_table.wine_workdir(options.workdir), name)
     os.makedirs(workdir, exist_ok=True)
     record = os.path.join(workdir, 'record.txt')
     if os.path.exists(record):
@@ -155,7 +190,7 @@ def run_case(name, options):
     shown = ''
     if how[0] == 'host':
         env['ORVAT_SHARE_STANDIN'] = windows_path(options.standin)
-        out, err = run_host(options, env, record, workdir, how[1], expect)
+        out, err = run_host(options, env, record, workdir, lines, how[1], expect)
         shown = 'stdout %r\n  stderr %r' % (out[:300], err[:300])
     else:
         _, mode, limit_ms, expected = how

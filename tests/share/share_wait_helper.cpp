@@ -1,14 +1,21 @@
 // Helper of share_read_waits_e2e.py, one job per run:
-//   share_wait_helper read <stand-in dll> pump|block <ms>
+//   share_wait_helper read <stand-in dll> serve|hold|mta <ms>
 //     starts the scenario's text read (ORVAT_SHARE_SCENARIO) through the
-//     stand-in, waits up to <ms> for it, handling messages meanwhile (pump)
-//     or not (block), and prints "completed thread=caller|other" or
-//     "still running"
+//     stand-in and waits up to <ms> for it: in a single-threaded apartment,
+//     serving it meanwhile (serve: CoWaitForMultipleHandles), or in the
+//     multi-threaded apartment (mta: WaitForSingleObject); prints
+//     "completed thread=caller|other" or "still running". hold: in a
+//     single-threaded apartment, first waits without serving until a message
+//     is posted to the thread (the call into the apartment, for a read from
+//     another process) or the handler is called, prints "held" when the
+//     handler has not been called by then, and then serves as serve does.
 //   share_wait_helper census <process id>
 //     prints "windows <classes of that process's top-level windows>|none"
 //   share_wait_helper end <process id> <exit code>
 //     ends that process with the code, and prints "ended"
 #include <windows.h>
+
+#include <objbase.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +62,11 @@ class SignallingHandler final : public ICompletedHandler<HSTRING> {
   volatile DWORD thread_ = 0;
 };
 
-int Read(const char* standin_path, bool pump, DWORD limit_ms) {
+enum class Waiter { kServe, kHold, kMta };
+
+int Read(const char* standin_path, Waiter waiter, DWORD limit_ms) {
+  CoInitializeEx(nullptr,
+                 waiter == Waiter::kMta ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
   const HMODULE standin = LoadLibraryA(standin_path);
   if (standin == nullptr) return 3;
   const auto get = reinterpret_cast<GetFactory>(
@@ -63,20 +74,18 @@ int Read(const char* standin_path, bool pump, DWORD limit_ms) {
   SignallingHandler handler;
   StartTextRead(get)->put_Completed(&handler);
   HANDLE completion = handler.event();
-  const ULONGLONG deadline = GetTickCount64() + limit_ms;
   bool completed = false;
-  for (;;) {
-    const ULONGLONG now = GetTickCount64();
-    const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-    const DWORD woke = pump ? MsgWaitForMultipleObjects(1, &completion, FALSE, left, QS_ALLINPUT)
-                            : WaitForSingleObject(completion, left);
-    if (woke == WAIT_OBJECT_0) {
-      completed = true;
-      break;
-    }
-    if (woke != WAIT_OBJECT_0 + 1) break;  // the time is up
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  if (waiter == Waiter::kHold) {
+    // Wakes for a posted message without removing or dispatching it.
+    MsgWaitForMultipleObjects(1, &completion, FALSE, INFINITE, QS_POSTMESSAGE);
+    if (WaitForSingleObject(completion, 0) != WAIT_OBJECT_0) std::printf("held, then ");
+  }
+  if (waiter != Waiter::kMta) {
+    DWORD index = 0;
+    completed = CoWaitForMultipleHandles(COWAIT_DISPATCH_CALLS, limit_ms, 1, &completion,
+                                         &index) == S_OK;
+  } else {
+    completed = WaitForSingleObject(completion, limit_ms) == WAIT_OBJECT_0;
   }
   if (completed) {
     std::printf("completed thread=%s\n",
@@ -113,8 +122,10 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
 int main(int argc, char** argv) {
   using namespace orvat::test;
   if (argc == 5 && std::strcmp(argv[1], "read") == 0) {
-    return Read(argv[2], std::strcmp(argv[3], "pump") == 0,
-                static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)));
+    const Waiter waiter = std::strcmp(argv[3], "hold") == 0  ? Waiter::kHold
+                          : std::strcmp(argv[3], "mta") == 0 ? Waiter::kMta
+                                                             : Waiter::kServe;
+    return Read(argv[2], waiter, static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)));
   }
   if (argc == 3 && std::strcmp(argv[1], "census") == 0) {
     Census census{static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), ""};

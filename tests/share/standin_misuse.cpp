@@ -3,7 +3,10 @@
 // (ORVAT_SHARE_SCENARIO) shares a text that arrives 1 s later. Where a case
 // needs the read to have finished, it waits for the read's completion handler,
 // however late that comes; a read that never finishes is ended by the
-// caller's clock.
+// caller's clock. A case that returns asks the stand-in for its report of
+// what is still referenced first: the report waits until the stand-in's own
+// threads have ended, so it counts what the case left, not what a thread was
+// still dropping, and the process never ends under one of them.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,6 +23,7 @@ namespace {
 using namespace orvat::standin::share;
 using text_read::Factory;
 using text_read::GetFactory;
+using text_read::ShareOperationOf;
 using text_read::StartTextRead;
 
 // Refuses IAgileObject unless `agile`: a handler Windows would marshal to its
@@ -113,11 +117,54 @@ int main(int argc, char** argv) {
     CreateWindowExW(0, L"ShareProbeWindow", L"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
                     nullptr, window_class.hInstance, nullptr);
     AwaitCompletion(StartTextRead(get));
+  } else if (std::strcmp(which, "report-twice") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportStarted();
+  } else if (std::strcmp(which, "report-out-of-order") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportCompleted();
+  } else if (std::strcmp(which, "read-before-started") == 0) {
+    IDataPackageView* view = nullptr;
+    ShareOperationOf(get)->get_Data(&view);
+    IInspectable* read = nullptr;
+    view->GetTextAsync(&read);
+  } else if (std::strcmp(which, "read-after-data-retrieved") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    IDataPackageView* view = nullptr;
+    operation->get_Data(&view);
+    operation->ReportDataRetrieved();
+    IInspectable* read = nullptr;
+    view->GetTextAsync(&read);
+  } else if (std::strcmp(which, "report-after-the-final-one") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportDataRetrieved();
+    operation->ReportCompleted();
+    operation->ReportError(nullptr);
+  } else if (std::strcmp(which, "report-after-release") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportDataRetrieved();
+    operation->ReportCompleted();
+    operation->Release();
+    operation->ReportCompleted();
+  } else if (std::strcmp(which, "released-without-a-final-report") == 0) {
+    IShareOperation* operation = ShareOperationOf(get);
+    operation->ReportStarted();
+    operation->ReportDataRetrieved();
+    operation->Release();
   } else if (std::strcmp(which, "all-released") == 0) {
     Factory(get, L"Windows.ApplicationModel.AppInstance")->Release();
   } else {
     return 2;
   }
+  const auto report = reinterpret_cast<void(STDAPICALLTYPE*)()>(
+      reinterpret_cast<void*>(GetProcAddress(standin, "ShareStandinReport")));
+  if (report == nullptr) return 4;
+  report();
   std::printf("returned\n");
   return 0;
 }

@@ -25,8 +25,8 @@ inline IActivationFactory* Factory(GetFactory get, const wchar_t* name) {
   return factory;
 }
 
-// The pending text read of the scenario's share.
-inline IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
+// The share operation of the scenario's share, as the stand-in hands it out.
+inline IShareOperation* ShareOperationOf(GetFactory get) {
   IActivationFactory* factory = Factory(get, L"Windows.ApplicationModel.AppInstance");
   IAppInstanceStatics* statics = nullptr;
   factory->QueryInterface(kIAppInstanceStatics, reinterpret_cast<void**>(&statics));
@@ -36,6 +36,14 @@ inline IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
   args->QueryInterface(kIShareTargetActivatedEventArgs, reinterpret_cast<void**>(&share));
   IShareOperation* operation = nullptr;
   share->get_ShareOperation(&operation);
+  return operation;
+}
+
+// The pending text read of the scenario's share, begun as a share target
+// begins: the start reported, then the read.
+inline IAsyncOperation<HSTRING>* StartTextRead(GetFactory get) {
+  IShareOperation* operation = ShareOperationOf(get);
+  operation->ReportStarted();
   IDataPackageView* view = nullptr;
   operation->get_Data(&view);
   IInspectable* read = nullptr;

@@ -31,6 +31,10 @@ enum class IntakeCall {
   kStorageItemCount,
   kStorageItem,
   kStorageItemPath,
+  kReportStarted,
+  kReportDataRetrieved,
+  kReportCompleted,
+  kReportError,
 };
 
 struct ShareFailure {
@@ -54,7 +58,20 @@ struct ShareIntake {
 // goes on as a normal launch. A failed test or read of one format leaves that
 // field absent while the other formats are still read, so that whatever could
 // be read reaches the app. Every failure is listed.
+//
+// Once it has the share operation, the intake reports to it: ReportStarted
+// before it takes the data view, ReportDataRetrieved once the last read (the
+// items' paths included) is done and the view released, then one final
+// report: ReportCompleted when everything offered was read, ReportError with
+// ShareErrorMessage otherwise. A report that fails is listed like any other
+// failure and changes nothing else. Without a share operation nothing is
+// reported.
 ShareIntake ReadShareIntake(SharePlatform& platform);
+
+// The text of the final report when reading failed, for the user; names
+// what could not be read. Empty when `failures` holds no failed test or read
+// of the shared data.
+std::wstring ShareErrorMessage(const std::vector<ShareFailure>& failures);
 
 // A short name of the call, for the diagnostic line.
 const char* IntakeCallName(IntakeCall call);

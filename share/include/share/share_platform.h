@@ -46,11 +46,20 @@ class ShareDataView {
   virtual PlatformResult ReadStorageItems(std::unique_ptr<SharedItemList>& items) = 0;
 };
 
-// The share operation of a share-target activation.
+// The share operation of a share-target activation, and the reports the
+// system expects of a share target while it takes the data.
 class ShareOperation {
  public:
   virtual ~ShareOperation() = default;
   virtual PlatformResult Data(std::unique_ptr<ShareDataView>& view) = 0;
+  // The target has begun to take the data.
+  virtual PlatformResult ReportStarted() = 0;
+  // The target has all it will read: the source may be suspended or closed.
+  virtual PlatformResult ReportDataRetrieved() = 0;
+  // The share is done: one of these two, last.
+  virtual PlatformResult ReportCompleted() = 0;
+  // `message` is shown to the user.
+  virtual PlatformResult ReportError(const std::wstring& message) = 0;
 };
 
 // Activation arguments taken as share-target arguments.

@@ -34,6 +34,13 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
   return *factory == nullptr ? CLASS_E_CLASSNOTAVAILABLE : S_OK;
 }
 
+// The report of what is still referenced, for a program that drives the
+// stand-in itself and is about to end: given now, once every thread of the
+// stand-in has ended, and not again at exit.
+extern "C" __declspec(dllexport) void STDAPICALLTYPE ShareStandinReport() {
+  orvat::standin::share::ReportLiveObjects(false);
+}
+
 // The objects it hands out outlive any one caller: never unloaded early.
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() { return S_FALSE; }
 
@@ -50,7 +57,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*) {
         orvat::standin::share::GivePackageIdentity();
     }
   } else if (reason == DLL_PROCESS_DETACH) {
-    orvat::standin::share::ReportLiveObjects();
+    orvat::standin::share::ReportLiveObjects(true);
   }
   return TRUE;
 }

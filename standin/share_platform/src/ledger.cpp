@@ -9,6 +9,8 @@ namespace {
 SRWLOCK g_lock = SRWLOCK_INIT;
 std::vector<Object*>* g_objects = new std::vector<Object*>();  // never freed: read at exit
 HANDLE g_record = INVALID_HANDLE_VALUE;
+std::vector<HANDLE>* g_threads = new std::vector<HANDLE>();  // never freed: read at exit
+bool g_reported = false;
 
 void WriteStderr(const std::string& text) {
   DWORD written = 0;
@@ -65,10 +67,45 @@ ULONG Object::Drop(const char* call) {
   return static_cast<ULONG>(left);
 }
 
-void ReportLiveObjects() {
+void StartThread(LPTHREAD_START_ROUTINE routine, void* context) {
+  const HANDLE thread = CreateThread(nullptr, 0, routine, context, 0, nullptr);
+  if (thread == nullptr) Misuse("worker thread", "CreateThread failed");
+  AcquireSRWLockExclusive(&g_lock);
+  g_threads->push_back(thread);
+  ReleaseSRWLockExclusive(&g_lock);
+}
+
+void ReportLiveObjects(bool at_exit) {
+  // At exit the threads are gone already. Asked for earlier, the report
+  // waits for them; one that never ends (a read timed to finish much later)
+  // keeps the caller waiting, and the caller's clock ends it.
+  while (!at_exit) {
+    AcquireSRWLockExclusive(&g_lock);
+    const std::vector<HANDLE> threads = *g_threads;
+    ReleaseSRWLockExclusive(&g_lock);
+    if (threads.empty()) break;
+    for (const HANDLE thread : threads) WaitForSingleObject(thread, INFINITE);
+    AcquireSRWLockExclusive(&g_lock);
+    // Threads started meanwhile stay for the next round.
+    for (const HANDLE thread : threads) {
+      for (auto it = g_threads->begin(); it != g_threads->end(); ++it) {
+        if (*it == thread) {
+          CloseHandle(thread);
+          g_threads->erase(it);
+          break;
+        }
+      }
+    }
+    ReleaseSRWLockExclusive(&g_lock);
+  }
   std::map<std::string, int> live;
   int count = 0;
   AcquireSRWLockExclusive(&g_lock);
+  if (g_reported) {
+    ReleaseSRWLockExclusive(&g_lock);
+    return;
+  }
+  g_reported = true;
   for (const Object* object : *g_objects) {
     if (object->references() > 0) {
       ++live[object->kind()];

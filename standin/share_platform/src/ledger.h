@@ -45,9 +45,17 @@ class Object {
   volatile LONG references_ = 1;
 };
 
-// At process exit: "share stand-in: N objects still referenced: <kinds>" on
-// stderr when any are, and "live N" in the record either way.
-void ReportLiveObjects();
+// Starts a thread of the stand-in's own (a read that finishes on another
+// thread). The ledger keeps its handle, so that a report can wait for it.
+void StartThread(LPTHREAD_START_ROUTINE routine, void* context);
+
+// "share stand-in: N objects still referenced: <kinds>" on stderr when any
+// are, and "live N" in the record either way; once per process. Asked for
+// before exit, it waits first until every thread the stand-in started has
+// ended, so that no reference such a thread still drops is counted, and no
+// thread of it ends while the process does (Wine 10 may then end the
+// process without its DLLs' detach, and the report with it).
+void ReportLiveObjects(bool at_exit);
 
 }  // namespace orvat::standin::share
 

@@ -50,6 +50,87 @@ std::string WindowsOfThisProcess() {
   return names.empty() ? "none" : names;
 }
 
+// The share's reports, as the share operation hears them, and how much was
+// read before each: the results fetched and the items' paths. One share per
+// process, as Windows starts a target for each share.
+class ShareProgress {
+ public:
+  // Every read of the shared data comes after ReportStarted and before
+  // ReportDataRetrieved (after which the source may be gone) and the final
+  // report.
+  void CheckRead(const char* call) {
+    AcquireSRWLockShared(&lock_);
+    const Stage stage = stage_;
+    ReleaseSRWLockShared(&lock_);
+    if (stage == Stage::kNone) Misuse(call, "read before ReportStarted");
+    if (stage == Stage::kDataRetrieved) {
+      Misuse(call, "read after ReportDataRetrieved, when the source may be gone");
+    }
+    if (stage == Stage::kFinal) Misuse(call, "read after the final report");
+  }
+  void CountResults() { InterlockedIncrement(&results_); }
+  void CountPath() { InterlockedIncrement(&paths_); }
+
+  // Records "report <name> results=<n> paths=<n>[ refused 0x<hr>][ text=...]"
+  // and answers the report: in this order, each once.
+  HRESULT Report(const char* call, const char* name, const std::string& detail) {
+    AcquireSRWLockExclusive(&lock_);
+    const Stage before = stage_;
+    const bool final_report = std::string(name) == "completed" || std::string(name) == "error";
+    const Stage after = std::string(name) == "started"          ? Stage::kStarted
+                        : std::string(name) == "data-retrieved" ? Stage::kDataRetrieved
+                                                                : Stage::kFinal;
+    const bool in_order = static_cast<int>(after) == static_cast<int>(before) + 1;
+    if (in_order) stage_ = after;
+    ReleaseSRWLockExclusive(&lock_);
+    if (!in_order) {
+      Misuse(call, before == Stage::kFinal         ? "a report after the final one"
+                   : static_cast<int>(after) <= static_cast<int>(before)
+                       ? "reported twice"
+                       : final_report ? "a final report before ReportDataRetrieved"
+                                      : "ReportDataRetrieved before ReportStarted");
+    }
+    const HRESULT answer = RefusalOf(name);
+    char line[64];
+    wsprintfA(line, " results=%ld paths=%ld", results_, paths_);
+    std::string recorded = std::string("report ") + name + line;
+    if (FAILED(answer)) {
+      char code[32];
+      wsprintfA(code, " refused 0x%08lX", static_cast<unsigned long>(answer));
+      recorded += code;
+    }
+    Record(recorded + detail);
+    return answer;
+  }
+
+  bool Finished() {
+    AcquireSRWLockShared(&lock_);
+    const bool finished = stage_ == Stage::kFinal;
+    ReleaseSRWLockShared(&lock_);
+    return finished;
+  }
+
+ private:
+  enum class Stage { kNone, kStarted, kDataRetrieved, kFinal };
+
+  static HRESULT RefusalOf(const char* name) {
+    for (const ReportRefusal& refusal : CurrentScenario().refused_reports) {
+      if (refusal.report == name) return refusal.answer;
+    }
+    return S_OK;
+  }
+
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  Stage stage_ = Stage::kNone;
+  volatile LONG results_ = 0;
+  volatile LONG paths_ = 0;
+};
+
+ShareProgress& Progress() {
+  static ShareProgress* const progress = new ShareProgress();  // never freed: used at exit
+  return *progress;
+}
+
 class StorageItem final : public IStorageItem, public ComObject {
  public:
   explicit StorageItem(std::wstring path) : ComObject("StorageItem"), path_(std::move(path)) {}
@@ -64,6 +145,8 @@ class StorageItem final : public IStorageItem, public ComObject {
   STANDIN_UNEXPECTED(StorageItem, IsOfType, INT32, boolean_t*)
   HRESULT STDMETHODCALLTYPE get_Path(HSTRING* value) noexcept override {
     CheckAlive("StorageItem::get_Path");
+    Progress().CheckRead("StorageItem::get_Path");
+    Progress().CountPath();
     return MakeString(path_, value);
   }
   // Answered as Windows would, the last part of the path, so that a caller
@@ -86,6 +169,7 @@ class StorageItemVector final : public IStorageItemVectorView, public ComObject 
   STANDIN_INSPECTABLE(StorageItemVector)
   HRESULT STDMETHODCALLTYPE GetAt(UINT32 index, IStorageItem** item) noexcept override {
     CheckAlive("IVectorView<IStorageItem>::GetAt");
+    Progress().CheckRead("IVectorView<IStorageItem>::GetAt");
     if (item == nullptr) return E_POINTER;
     *item = nullptr;
     if (index >= paths_.size()) return kOutOfBounds;
@@ -94,6 +178,7 @@ class StorageItemVector final : public IStorageItemVectorView, public ComObject 
   }
   HRESULT STDMETHODCALLTYPE get_Size(UINT32* size) noexcept override {
     CheckAlive("IVectorView<IStorageItem>::get_Size");
+    Progress().CheckRead("IVectorView<IStorageItem>::get_Size");
     *size = static_cast<UINT32>(paths_.size());
     return S_OK;
   }
@@ -114,6 +199,7 @@ class Uri final : public IUriRuntimeClass, public IStringable, public ComObject 
   STANDIN_INSPECTABLE(Uri)
   HRESULT STDMETHODCALLTYPE ToString(HSTRING* value) noexcept override {
     CheckAlive("IStringable::ToString");
+    Progress().CheckRead("IStringable::ToString");
     return MakeString(text_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AbsoluteUri(HSTRING* value) noexcept override {
@@ -147,48 +233,54 @@ class Uri final : public IUriRuntimeClass, public IStringable, public ComObject 
   const std::wstring text_;
 };
 
-// Posted to a message-only window of the thread that started a read; its
-// lParam is the work to run, which the window takes back.
-constexpr UINT kRunWorkMessage = WM_APP + 0x53;
-constexpr wchar_t kWorkWindowClass[] = L"OrvatShareStandinWork";
+// What carries a completion into the apartment of the thread that set the
+// handler, as COM carries the call of a source in another process: an
+// object of that apartment, marshaled to the thread that finishes the read,
+// which calls it through COM. Any interface that the system can marshal
+// would do; IPersist has the simplest call. Not agile and no marshaler of
+// its own, so COM gives a thread of another apartment a proxy: in a
+// single-threaded apartment the call waits in that thread's queue until the
+// thread serves its apartment; in the multi-threaded apartment it runs
+// directly on the calling thread, as on an RPC thread.
+class CompletionRelay final : public IPersist {
+ public:
+  explicit CompletionRelay(std::function<void()> deliver) : deliver_(std::move(deliver)) {}
+  CompletionRelay(const CompletionRelay&) = delete;
+  CompletionRelay& operator=(const CompletionRelay&) = delete;
 
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
-
-LRESULT CALLBACK WorkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kRunWorkMessage) return DefWindowProcW(window, message, wParam, lParam);
-  std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lParam));
-  DestroyWindow(window);
-  (*work)();
-  return 0;
-}
-
-// Runs `work` when the calling thread dispatches the message posted here, as
-// a read does whose completion needs the apartment's thread: a thread that
-// waits without handling messages never gets there. The window is
-// message-only, so it is no window of the process's that the record names.
-void RunWhenThisThreadHandlesAMessage(std::function<void()> work) {
-  static const ATOM window_class = [] {
-    WNDCLASSW description = {};
-    description.lpfnWndProc = WorkWindowProc;
-    description.hInstance = ThisModule();
-    description.lpszClassName = kWorkWindowClass;
-    return RegisterClassW(&description);
-  }();
-  if (window_class == 0) Misuse("on-message timing", "RegisterClassW failed");
-  const HWND window = CreateWindowExW(0, kWorkWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                      nullptr, ThisModule(), nullptr);
-  if (window == nullptr) Misuse("on-message timing", "CreateWindowExW failed");
-  auto* posted = new std::function<void()>(std::move(work));
-  if (!PostMessageW(window, kRunWorkMessage, 0, reinterpret_cast<LPARAM>(posted))) {
-    Misuse("on-message timing", "PostMessageW failed");
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+    if (out == nullptr) return E_POINTER;
+    if (IsEqualGUID(iid, kIUnknown) || IsEqualGUID(iid, IID_IPersist)) {
+      *out = static_cast<IPersist*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
   }
-}
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override {
+    return static_cast<ULONG>(InterlockedIncrement(&references_));
+  }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* id) noexcept override {
+    if (id != nullptr) *id = CLSID_NULL;
+    if (deliver_) {
+      const std::function<void()> deliver = std::move(deliver_);
+      deliver_ = nullptr;
+      deliver();
+    }
+    return S_OK;
+  }
+
+ private:
+  ~CompletionRelay() = default;
+  volatile LONG references_ = 1;
+  std::function<void()> deliver_;
+};
 
 // The parameterized IIDs of each operation this stand-in hands out.
 template <typename Result>
@@ -230,15 +322,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       Finish();
     } else if (scenario.timing == Timing::kLater) {
       Retain("worker thread");
-      const HANDLE thread = CreateThread(nullptr, 0, &Operation::Later, this, 0, nullptr);
-      if (thread == nullptr) Misuse("worker thread", "CreateThread failed");
-      CloseHandle(thread);
-    } else if (scenario.timing == Timing::kOnMessage) {
-      Retain("message window");
-      RunWhenThisThreadHandlesAMessage([this] {
-        Finish();
-        Drop("message window");
-      });
+      StartThread(&Operation::Later, this);
     }
   }
 
@@ -246,6 +330,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
 
   HRESULT STDMETHODCALLTYPE put_Completed(ICompletedHandler<Result>* handler) noexcept override {
     CheckAlive("IAsyncOperation::put_Completed");
+    Progress().CheckRead("IAsyncOperation::put_Completed");
     if (handler == nullptr) return E_POINTER;
     AcquireSRWLockExclusive(&lock_);
     const bool again = handler_set_;
@@ -272,6 +357,9 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       Deliver(typed);
     } else if (CurrentScenario().timing == Timing::kWhileSettingHandler) {
       Finish();
+    } else if (CurrentScenario().timing == Timing::kFromAnotherProcess) {
+      Record(std::string("waiting ") + read_);
+      FinishFromAnotherProcess();
     } else {
       // The caller waits for it from here on.
       Record(std::string("waiting ") + read_);
@@ -287,9 +375,11 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
       Misuse("IAsyncOperation::GetResults",
              std::string("called before the ") + read_ + " read completed");
     }
+    Progress().CheckRead("IAsyncOperation::GetResults");
     Record(std::string("results ") + read_);
     if (status == kCanceled) return kIllegalMethodCall;
     if (status == kError) return outcome_.error;
+    Progress().CountResults();
     return produce_(results);
   }
 
@@ -308,6 +398,59 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
   STANDIN_UNEXPECTED(Operation, Close)
 
  private:
+  // The source answers once the handler is set, so the completion always
+  // has to find its way into the caller's apartment.
+  void FinishFromAnotherProcess() {
+    auto* relay = new CompletionRelay([this] { DeliverHandler(); });
+    IStream* stream = nullptr;
+    const HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_IPersist, relay, &stream);
+    relay->Release();  // the marshaled reference keeps it
+    if (FAILED(hr)) {
+      char code[16];
+      wsprintfA(code, "0x%08lX", static_cast<unsigned long>(hr));
+      Misuse("IAsyncOperation::put_Completed",
+             std::string("the handler cannot be marshaled from the thread that set it (") + code +
+                 "): is it in no apartment?");
+    }
+    Retain("worker thread");
+    auto* job = new std::pair<Operation*, IStream*>(this, stream);
+    StartThread(&Operation::FromAnotherProcess, job);
+  }
+
+  static DWORD WINAPI FromAnotherProcess(void* context) {
+    std::unique_ptr<std::pair<Operation*, IStream*>> job(
+        static_cast<std::pair<Operation*, IStream*>*>(context));
+    Operation* operation = job->first;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IPersist* relay = nullptr;
+    if (FAILED(CoGetInterfaceAndReleaseStream(job->second, IID_IPersist,
+                                              reinterpret_cast<void**>(&relay)))) {
+      Misuse("from-another-process timing", "CoGetInterfaceAndReleaseStream failed");
+    }
+    operation->Finish(false);
+    // Returns once the caller's apartment has served the call, which may be
+    // never.
+    CLSID unused;
+    relay->GetClassID(&unused);
+    relay->Release();
+    CoUninitialize();
+    operation->Drop("worker thread");
+    return 0;
+  }
+
+  // Called in the caller's apartment (on its thread, or on this stand-in's
+  // thread when that apartment is the multi-threaded one), where the
+  // handler may be called whether it is agile or not.
+  void DeliverHandler() {
+    AcquireSRWLockExclusive(&lock_);
+    ICompletedHandler<Result>* handler = handler_;
+    handler_ = nullptr;
+    ReleaseSRWLockExclusive(&lock_);
+    Record(std::string("delivered ") + read_ + " thread=" +
+           (GetCurrentThreadId() == creator_thread_ ? "caller" : "other"));
+    if (handler != nullptr) Deliver(handler, false);
+  }
+
   static DWORD WINAPI Later(void* context) {
     auto* operation = static_cast<Operation*>(context);
     Sleep(CurrentScenario().delay_ms);
@@ -323,11 +466,13 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     return status;
   }
 
-  void Finish() {
+  // Sets the final status and, unless `deliver` is false (the caller's
+  // apartment delivers it), calls the handler set meanwhile.
+  void Finish(bool deliver = true) {
     AcquireSRWLockExclusive(&lock_);
     status_ = outcome_.status;
-    ICompletedHandler<Result>* handler = handler_;
-    handler_ = nullptr;
+    ICompletedHandler<Result>* handler = deliver ? handler_ : nullptr;
+    if (deliver) handler_ = nullptr;
     ReleaseSRWLockExclusive(&lock_);
     Record(std::string("completed ") + read_ + " status=" + std::to_string(outcome_.status) +
            " thread=" + (GetCurrentThreadId() == creator_thread_ ? "caller" : "other") +
@@ -335,9 +480,11 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     if (handler != nullptr) Deliver(handler);
   }
 
-  // Calls the handler once and lets it go.
-  void Deliver(ICompletedHandler<Result>* handler) {
-    if (GetCurrentThreadId() != creator_thread_) {
+  // Calls the handler once and lets it go. Called on a thread other than the
+  // one that started the read, it must be agile, unless COM brought the call
+  // into the handler's apartment (`check_agile` false).
+  void Deliver(ICompletedHandler<Result>* handler, bool check_agile = true) {
+    if (check_agile && GetCurrentThreadId() != creator_thread_) {
       IUnknown* agile = nullptr;
       if (FAILED(handler->QueryInterface(kIAgileObject, reinterpret_cast<void**>(&agile)))) {
         Misuse("AsyncOperationCompletedHandler::Invoke",
@@ -387,6 +534,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, get_AvailableFormats, IInspectable**)
   HRESULT STDMETHODCALLTYPE Contains(HSTRING format_id, boolean_t* value) noexcept override {
     CheckAlive("DataPackageView::Contains");
+    Progress().CheckRead("DataPackageView::Contains");
     if (value == nullptr) return E_POINTER;
     const Scenario& s = CurrentScenario();
     const std::wstring id = FromHString(format_id);
@@ -401,6 +549,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, GetDataAsync, HSTRING, IInspectable**)
   HRESULT STDMETHODCALLTYPE GetTextAsync(IInspectable** operation) noexcept override {
     CheckAlive("DataPackageView::GetTextAsync");
+    Progress().CheckRead("DataPackageView::GetTextAsync");
     const Scenario& s = CurrentScenario();
     if (!s.text) return Unexpected("DataPackageView::GetTextAsync without text");
     const std::wstring text = *s.text;
@@ -411,6 +560,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, GetCustomTextAsync, HSTRING, IInspectable**)
   HRESULT STDMETHODCALLTYPE GetUriAsync(IInspectable** operation) noexcept override {
     CheckAlive("DataPackageView::GetUriAsync");
+    Progress().CheckRead("DataPackageView::GetUriAsync");
     const Scenario& s = CurrentScenario();
     if (!s.uri) return Unexpected("DataPackageView::GetUriAsync without a URI");
     const std::wstring uri = *s.uri;
@@ -428,6 +578,7 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   STANDIN_UNEXPECTED(DataPackageView, GetBitmapAsync, IInspectable**)
   HRESULT STDMETHODCALLTYPE GetStorageItemsAsync(IInspectable** operation) noexcept override {
     CheckAlive("DataPackageView::GetStorageItemsAsync");
+    Progress().CheckRead("DataPackageView::GetStorageItemsAsync");
     const Scenario& s = CurrentScenario();
     if (!s.item_paths) return Unexpected("DataPackageView::GetStorageItemsAsync without items");
     const std::vector<std::wstring> paths = *s.item_paths;
@@ -447,24 +598,67 @@ class DataPackageView final : public IDataPackageView, public ComObject {
   void* Primary() override { return static_cast<IDataPackageView*>(this); }
 };
 
+// Told how the share went: ReportStarted, ReportDataRetrieved, then one of
+// ReportCompleted and ReportError, each once and in that order, the last
+// call made on it, before its last release.
 class ShareOperation final : public IShareOperation, public ComObject {
  public:
   ShareOperation() : ComObject("ShareOperation") {}
-  STANDIN_INSPECTABLE(ShareOperation)
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+    return Query("ShareOperation::QueryInterface", iid, out);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return Retain("ShareOperation::AddRef"); }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
+    const ULONG left = Drop("ShareOperation::Release");
+    if (left == 0 && !Progress().Finished()) {
+      Misuse("ShareOperation::Release",
+             "last reference released without a final report (ReportCompleted or ReportError)");
+    }
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetIids(ULONG* count, IID** iids) noexcept override {
+    CheckAlive("ShareOperation::GetIids");
+    *count = 0;
+    *iids = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING* name) noexcept override {
+    CheckAlive("ShareOperation::GetRuntimeClassName");
+    return MakeString(L"ShareOperation", name);
+  }
+  HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel* level) noexcept override {
+    CheckAlive("ShareOperation::GetTrustLevel");
+    *level = BaseTrust;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Data(IDataPackageView** value) noexcept override {
     CheckAlive("ShareOperation::get_Data");
+    if (Progress().Finished()) Misuse("ShareOperation::get_Data", "called after the final report");
     if (value == nullptr) return E_POINTER;
     *value = new DataPackageView();
     return S_OK;
   }
   STANDIN_UNEXPECTED(ShareOperation, get_QuickLinkId, HSTRING*)
   STANDIN_UNEXPECTED(ShareOperation, RemoveThisQuickLink)
-  STANDIN_UNEXPECTED(ShareOperation, ReportStarted)
-  STANDIN_UNEXPECTED(ShareOperation, ReportDataRetrieved)
+  HRESULT STDMETHODCALLTYPE ReportStarted() noexcept override {
+    CheckAlive("ShareOperation::ReportStarted");
+    return Progress().Report("ShareOperation::ReportStarted", "started", "");
+  }
+  HRESULT STDMETHODCALLTYPE ReportDataRetrieved() noexcept override {
+    CheckAlive("ShareOperation::ReportDataRetrieved");
+    return Progress().Report("ShareOperation::ReportDataRetrieved", "data-retrieved", "");
+  }
   STANDIN_UNEXPECTED(ShareOperation, ReportSubmittedBackgroundTask)
   STANDIN_UNEXPECTED(ShareOperation, ReportCompletedWithQuickLink, IInspectable*)
-  STANDIN_UNEXPECTED(ShareOperation, ReportCompleted)
-  STANDIN_UNEXPECTED(ShareOperation, ReportError, HSTRING)
+  HRESULT STDMETHODCALLTYPE ReportCompleted() noexcept override {
+    CheckAlive("ShareOperation::ReportCompleted");
+    return Progress().Report("ShareOperation::ReportCompleted", "completed", "");
+  }
+  HRESULT STDMETHODCALLTYPE ReportError(HSTRING value) noexcept override {
+    CheckAlive("ShareOperation::ReportError");
+    return Progress().Report("ShareOperation::ReportError", "error",
+                             " text=" + Narrow(FromHString(value)));
+  }
 
  private:
   void* Find(REFIID iid) override {

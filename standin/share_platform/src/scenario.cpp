@@ -127,14 +127,28 @@ bool ParseLine(const std::string& key, const std::string& value, Scenario& s) {
       s.timing = Timing::kWhileSettingHandler;
     } else if (value == "never") {
       s.timing = Timing::kNever;
-    } else if (value == "on-message") {
-      s.timing = Timing::kOnMessage;
+    } else if (value == "from-another-process") {
+      s.timing = Timing::kFromAnotherProcess;
     } else if (value.rfind("later ", 0) == 0) {
       s.timing = Timing::kLater;
       s.delay_ms = std::strtoul(value.c_str() + 6, nullptr, 10);
     } else {
       return false;
     }
+    return true;
+  }
+  if (key == "refuse-report") {
+    const size_t space = value.find(' ');
+    if (space == std::string::npos) return false;
+    const std::string report = value.substr(0, space);
+    if (report != "started" && report != "data-retrieved" && report != "completed" &&
+        report != "error") {
+      return false;
+    }
+    const HRESULT answer =
+        static_cast<HRESULT>(std::strtoul(value.c_str() + space + 1, nullptr, 16));
+    if (SUCCEEDED(answer)) return false;
+    s.refused_reports.push_back({report, answer});
     return true;
   }
   if (key == "outcome") {

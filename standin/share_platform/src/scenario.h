@@ -17,12 +17,19 @@ enum class Timing {
   kLater,                // `delay_ms` later, on a thread of its own
   kWhileSettingHandler,  // inside put_Completed, on the caller's thread
   kNever,                // not at all
-  kOnMessage,            // once the thread that started it handles a message
+  kFromAnotherProcess,   // once the handler is set, on a thread of its own,
+                         // delivered through the caller's apartment
 };
 
 struct ReadOutcome {
   INT32 status = 1;  // AsyncStatus: 1 completed, 2 cancelled, 3 error
   HRESULT error = S_OK;
+};
+
+// A report to the share operation that answers a failure.
+struct ReportRefusal {
+  std::string report;  // started, data-retrieved, completed, error
+  HRESULT answer;
 };
 
 struct Scenario {
@@ -38,6 +45,7 @@ struct Scenario {
   ReadOutcome text_read;
   ReadOutcome uri_read;
   ReadOutcome items_read;
+  std::vector<ReportRefusal> refused_reports;
   std::wstring record_path;
 };
 

@@ -194,9 +194,18 @@ struct IDataPackageView : IInspectable {
 ORVAT_WINRT_CHECK_LAYOUT(data_package_view_layout, IDataPackageView,
                          ORVAT_WINRT_IDATAPACKAGEVIEW_SLOTS, kInspectableSlots)
 
-// Windows.ApplicationModel.DataTransfer.ShareTarget.IShareOperation; only the
-// first slot is used, and none of the report methods is ever called.
-#define ORVAT_WINRT_ISHAREOPERATION_SLOTS(SLOT) SLOT(6, get_Data, (IDataPackageView** value))
+// Windows.ApplicationModel.DataTransfer.ShareTarget.IShareOperation. The
+// overload with a quick link comes before the plain ReportCompleted.
+#define ORVAT_WINRT_ISHAREOPERATION_SLOTS(SLOT)                          \
+  SLOT(6, get_Data, (IDataPackageView** value))                          \
+  SLOT(7, get_QuickLinkId, (HSTRING* value))                             \
+  SLOT(8, RemoveThisQuickLink, ())                                       \
+  SLOT(9, ReportStarted, ())                                             \
+  SLOT(10, ReportDataRetrieved, ())                                      \
+  SLOT(11, ReportSubmittedBackgroundTask, ())                            \
+  SLOT(12, ReportCompletedWithQuickLink, (IInspectable* quick_link))     \
+  SLOT(13, ReportCompleted, ())                                          \
+  SLOT(14, ReportError, (HSTRING value))
 struct IShareOperation : IInspectable {
   ORVAT_WINRT_ISHAREOPERATION_SLOTS(ORVAT_WINRT_METHOD)
 };

@@ -1,10 +1,15 @@
-// Blocking wait for an asynchronous Windows Runtime operation on a thread that
-// has nothing else to do until the result is there (start-up, before any
-// window exists): no messages are pumped meanwhile.
+// Waiting for an asynchronous Windows Runtime operation on a thread that has
+// nothing else to do until the result is there (start-up, before any window
+// exists). The thread is a single-threaded apartment, and a read whose data
+// comes from another process completes by a call into that apartment: the
+// wait serves the apartment's calls, as COM requires of such a thread, and
+// nothing else.
 #ifndef ORVAT_SHARE_WINRT_ASYNC_WAIT_H_
 #define ORVAT_SHARE_WINRT_ASYNC_WAIT_H_
 
 #include <windows.h>
+
+#include <objbase.h>
 
 #include <atomic>
 #include <new>
@@ -60,10 +65,25 @@ class CompletionSignal final : public winrt_abi::IAsyncOperationCompletedHandler
     return S_OK;
   }
 
-  // Returns the status the operation finished with.
-  winrt_abi::AsyncStatus Wait() const {
-    WaitForSingleObject(event_.get(), INFINITE);
-    return status_.load();
+  // Waits until the handler has been called and gives the status the
+  // operation finished with. Ended only by the operation's completion, with
+  // no limit: a read that never completes keeps the thread here.
+  //
+  // Served meanwhile: the calls COM delivers into this thread's apartment
+  // (the handler's own Invoke, when the operation calls it from another
+  // process or apartment) and messages other threads send to this thread's
+  // windows, as any waiting thread answers them. Not dispatched: posted
+  // window messages beyond the few that COM's wait itself handles
+  // (COWAIT_DISPATCH_WINDOW_MESSAGES is not asked for). In the
+  // multi-threaded apartment the calls arrive on COM's own threads, and this
+  // is a plain wait.
+  HRESULT Wait(winrt_abi::AsyncStatus& status) const {
+    HANDLE event = event_.get();
+    DWORD index = 0;
+    const HRESULT hr = CoWaitForMultipleHandles(COWAIT_DISPATCH_CALLS, INFINITE, 1, &event, &index);
+    if (FAILED(hr)) return hr;
+    status = status_.load();
+    return S_OK;
   }
 
  private:
@@ -97,7 +117,8 @@ HRESULT AwaitResults(winrt_abi::IAsyncOperation<Result>* operation, Result* resu
     // Finished in the meantime, the operation calls the handler at once.
     hr = operation->put_Completed(signal.Get());
     if (FAILED(hr)) return hr;
-    status = signal->Wait();
+    hr = signal->Wait(status);
+    if (FAILED(hr)) return hr;
   }
 
   switch (status) {
