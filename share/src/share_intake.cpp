@@ -77,8 +77,7 @@ class Intake {
 
     return Obtained(IntakeCall::kShareTargetArguments, arguments_->AsShareTarget(share_target_),
                     share_target_) &&
-           Obtained(IntakeCall::kShareOperation, share_target_->Operation(operation_),
-                    operation_);
+           Obtained(IntakeCall::kShareOperation, share_target_->Operation(operation_), operation_);
   }
 
   bool Offers(ShareFormat format, IntakeCall test_call) {
