@@ -121,6 +121,19 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
                                         orvat::standin::app::MessageData(event));
          // Only the first answer counts.
          orvat::standin::app::Reply(p.host, event.reply_id, "again");
+         // Goes through the window thread's queue behind both answers: once
+         // it is back, a second answer passed on would have arrived.
+         NoteSend(p, "echo", probe::kEchoChannel, "after the answers");
+         p.Done();
+       }},
+      {"leave-two-unanswered",
+       [](const Probe& p) {
+         OrvatAppEvent event{};
+         for (int taken = 0; taken < 2; ++taken) {
+           if (!p.WaitFor(ORVAT_EVENT_MESSAGE, &event)) return;
+         }
+         // Behind anything the engine would have answered for the app.
+         NoteSend(p, "echo", probe::kEchoChannel, "both taken");
          p.Done();
        }},
       {"records",

@@ -49,11 +49,12 @@ TEST_F(AppMessages, MayBeAnsweredLaterFromTheLoop) {
   RecordingHandler later;
   later.InstallOn(messenger_, probe::kLaterChannel);
   ASSERT_TRUE(PumpMessagesUntil([&] { return !later.calls().empty(); }));
-  // Not answered inside the handler: the app keeps waiting.
-  EXPECT_FALSE(PumpUntilNote("done", 200));
+  // Not answered inside the handler: the app keeps waiting, and hears the
+  // answer given now as the only one.
+  EXPECT_TRUE(Notes::WithPrefix("later ").empty());
   EXPECT_TRUE(SendResponse(messenger_, later.calls()[0].handle, "in good time"));
   ASSERT_TRUE(PumpUntilNote("done"));
-  EXPECT_GE(Notes::Find("later 0 in good time"), 0);
+  EXPECT_EQ(Notes::WithPrefix("later "), std::vector<std::string>{"0 in good time"});
 }
 
 TEST_F(AppMessages, TheResponseReachesTheAppOnce) {
@@ -78,12 +79,17 @@ TEST_F(AppMessages, TheResponseReachesTheAppOnce) {
 
 TEST_F(HostMessages, ReachTheAppAndItsFirstReplyComesBackFromTheLoop) {
   ASSERT_NO_FATAL_FAILURE(Start({"answer"}));
+  RecordingHandler echo([](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
+    SendResponse(messenger, call.handle, "pong");
+  });
+  echo.InstallOn(messenger_, probe::kEchoChannel);
   ReplyRecorder replies;
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "question"));
-  // "done" comes after the app answered twice; give a second answer time to
-  // arrive if it were (wrongly) passed on.
+  // The app answers twice, then sends a message that reaches this thread
+  // behind both answers; "done" follows its reply, so a second answer passed
+  // on would be here by then.
   ASSERT_TRUE(PumpUntilNote("done"));
-  PumpMessagesUntil([] { return false; }, 100);
+  ASSERT_EQ(echo.calls().size(), 1u);
 
   ASSERT_EQ(replies.replies().size(), 1u);
   const HostReply& reply = replies.replies()[0];
@@ -111,11 +117,17 @@ TEST_F(HostMessages, LeftUnansweredWhenTheAppReturnsGetAnEmptyReply) {
 }
 
 TEST_F(HostMessages, StillPendingAtShutdownGetAnEmptyReply) {
-  ASSERT_NO_FATAL_FAILURE(Start({"idle"}));
+  ASSERT_NO_FATAL_FAILURE(Start({"leave-two-unanswered"}));
+  RecordingHandler echo([](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
+    SendResponse(messenger, call.handle, "pong");
+  });
+  echo.InstallOn(messenger_, probe::kEchoChannel);
   ReplyRecorder replies;
-  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "never read"));
+  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "taken, never answered"));
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "nor this"));
-  PumpMessagesUntil([] { return false; }, 50);
+  // The app has both and answers neither; its next message comes through
+  // this thread behind anything the engine would answer in its place.
+  ASSERT_TRUE(PumpUntilNote("done"));
   EXPECT_TRUE(replies.replies().empty());
   Stop();
   ASSERT_EQ(replies.replies().size(), 2u);
