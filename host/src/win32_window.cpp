@@ -10,7 +10,8 @@
 //      DefWindowProcW.
 // WM_DESTROY is the one exception to "goes no further": once the chain has
 // answered it, StaticWindowProc tears the host down and asks the loop to
-// quit, whoever answered.
+// quit, whoever answered; should WM_DESTROY never reach it (a subclass in
+// front answered it), it does so at WM_NCDESTROY.
 //
 // base/content_fit sizes the content. This class fits it to the client area
 // on attach and at every WM_SIZE. The frame controller forces a resize where
@@ -165,6 +166,7 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     AskForNonClientScalingIfNeeded(hwnd, self->creation_awareness_);
     self->window_.reset(hwnd);
+    self->destruction_handled_ = false;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
@@ -173,16 +175,19 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   const LRESULT result = self->HandleMessage(hwnd, message, wParam, lParam);
-  if (message == WM_DESTROY) {
+  if ((message == WM_DESTROY || message == WM_NCDESTROY) && !self->destruction_handled_) {
     // The engine or a plugin's delegate may answer WM_DESTROY before the
-    // handlers below it see it; the host's own teardown and the quit happen
-    // whatever they answered, after all of them.
+    // handlers below it see it, and a subclass set in front of the chain
+    // may keep it from this procedure altogether; the host's own teardown
+    // and the quit happen whatever they answered, after all of them, at the
+    // latest when the window's last message arrives.
     self->OnDestroyed();
   }
   return result;
 }
 
 void Win32Window::OnDestroyed() noexcept {
+  destruction_handled_ = true;
   // The system destroys the window; this object no longer owns it.
   window_.release();
   Teardown();

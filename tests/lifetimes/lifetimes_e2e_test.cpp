@@ -120,6 +120,29 @@ TEST(ADelegateThatAnswersTheWindowsDestruction, DoesNotKeepTheProcessFromEnding)
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
 }
 
+// A plugin's subclass in front of the window's procedures answers
+// WM_DESTROY itself, so nothing behind it hears of the window's end before
+// WM_NCDESTROY: the drag's caller is answered then, and the host still tears
+// down and ends.
+TEST(ASubclassThatAnswersTheWindowsDestruction, StillAnswersTheDragsCallerAndEndsTheProcess) {
+  struct Case {
+    const wchar_t* scenario;
+    const char* result_key;
+    std::string result;
+  };
+  const Case cases[] = {
+      {L"close-during-channel-drag", "DRAG", "replied " + kSuccessWithNull},
+      {L"close-during-table-drag", "TABLE_DRAG", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.scenario, c.scenario + wcslen(c.scenario)));
+    const ProcessOutcome outcome = RunScenario(c.scenario, L"lifetimes_subclass_answers_destroy");
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+    ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the drag's loop never ran";
+    EXPECT_EQ(e2e::ReportedOnce(outcome.out, c.result_key), c.result);
+  }
+}
+
 TEST(ADelegateThatAnswersTheMoveItself, DoesNotLeaveATableDragWaiting) {
   const ProcessOutcome outcome =
       RunScenario(L"table-drag-past-a-delegate", L"lifetimes_move_answered");
