@@ -11,7 +11,9 @@
 // WM_DESTROY is the one exception to "goes no further": once the chain has
 // answered it, StaticWindowProc tears the host down and asks the loop to
 // quit, whoever answered; should WM_DESTROY never reach it (a subclass in
-// front answered it), it does so at WM_NCDESTROY.
+// front answered it), it does so at WM_NCDESTROY. While the message loop
+// runs, the teardown itself waits until the loop has control again, so the
+// engine is never destroyed inside a call of its own.
 //
 // base/content_fit sizes the content. This class fits it to the client area
 // on attach and at every WM_SIZE. The frame controller forces a resize where
@@ -190,7 +192,20 @@ void Win32Window::OnDestroyed() noexcept {
   destruction_handled_ = true;
   // The system destroys the window; this object no longer owns it.
   window_.release();
-  Teardown();
+  // The window may go from inside a call of the engine's (a plugin's handler
+  // or delegate that closes it, a modal loop it runs, app code the engine
+  // runs on this thread): the engine must not be torn down under its own
+  // call. While the message loop runs, the teardown waits until the loop
+  // has control again, with nothing it called still on the stack.
+  bool put_off = false;
+  try {
+    put_off = PutOffUntilTheLoopHasControl(this, [this] { Teardown(); });
+  } catch (...) {
+    // Out of memory: torn down at once, as without a loop.
+  }
+  if (!put_off) {
+    Teardown();
+  }
   if (quit_when_closed_) {
     RequestQuit(0);
   }
@@ -234,6 +249,8 @@ bool Win32Window::OnWindowCreated() { return true; }
 void Win32Window::OnTeardown() {}
 
 void Win32Window::Teardown() {
+  // Done now, so nothing put off is left for later.
+  WithdrawPutOffWork(this);
   OnTeardown();
   // Destroying sends WM_DESTROY, whose handling runs inside this call and
   // finds the owner already empty.

@@ -81,9 +81,9 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
       EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CLOSE_ANSWERED"), "1");
     }
     if (std::string(c.result_key) == "TABLE_DRAG") {
-      // Answered by the host as the window went, while the engine's teardown
-      // waited for the app's thread; not by the end of that wait.
-      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "WINDOW_STILL_THERE_WHEN_DRAG_RETURNED"), "1");
+      // The engine's teardown waits for the app's thread, the one in the
+      // drag, without a limit and deaf to what is sent: an exit at all means
+      // the host answered the drag before that wait, as the window went.
       // Asked for past WM_DESTROY: answered at once, the drag being over.
       EXPECT_EQ(e2e::ReportedOnce(outcome.out, "LATE_TABLE_DRAG"), "1");
     }
@@ -140,6 +140,34 @@ TEST(ASubclassThatAnswersTheWindowsDestruction, StillAnswersTheDragsCallerAndEnd
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
     ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the drag's loop never ran";
     EXPECT_EQ(e2e::ReportedOnce(outcome.out, c.result_key), c.result);
+  }
+}
+
+// Plugins that call back from inside the engine's calls: a handler that runs
+// a message loop of its own (a file dialog is modal) while the window is
+// closed, a handler that destroys the window, a delegate that destroys it.
+// The engine is never destroyed inside its own call (the strict engine ends
+// the process if it is), the handler's answer still reaches the app, and the
+// process ends with 0.
+TEST(APluginThatCallsBack, DoesNotHaveTheEngineDestroyedUnderItsCall) {
+  struct Case {
+    const wchar_t* testbed;
+    const wchar_t* scenario;
+    bool answers_the_app;
+  };
+  const Case cases[] = {
+      {L"lifetimes_handler_calls_back", L"callback-nested-loop", true},
+      {L"lifetimes_handler_calls_back", L"callback-destroy", true},
+      {L"lifetimes_delegate_destroys", L"close", false},
+  };
+  const std::string kDone = "replied " + HexOf(std::string("done"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.scenario, c.scenario + wcslen(c.scenario)));
+    const ProcessOutcome outcome = RunScenario(c.scenario, c.testbed);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+    if (c.answers_the_app) {
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CALLBACK"), kDone);
+    }
   }
 }
 

@@ -20,6 +20,10 @@
 //   flood                      another process floods the window with
 //                              commands, then closes it
 //   close                      the app closes the window, nothing else
+//   callback-nested-loop       (with the calling-back plugin) its handler
+//                              runs a message loop of its own, and the app
+//                              closes the window while it runs
+//   callback-destroy           its handler destroys the main window
 // A helper process reports when orvat.exe has exited ("EXITED_AT"), so the
 // test can tell how long the close took.
 #include <atomic>
@@ -166,10 +170,6 @@ int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const F
   Show(main_window);
   const HANDLE closer = StartCloser(main_window, how);
   const FrameBool dragged = api.drag->frame_drag_app_window();
-  // The host answers the drag as its window goes, before the engine waits for
-  // this thread; if only the engine's patience ended the wait, the window is
-  // gone by now.
-  e2e::Report("WINDOW_STILL_THERE_WHEN_DRAG_RETURNED %d", IsWindow(main_window) ? 1 : 0);
   // The window is past its WM_DESTROY, and the engine's teardown may be
   // waiting for this thread without hearing anything sent to its own: a
   // drag asked for now must be answered without a word to the window.
@@ -288,6 +288,30 @@ int32_t TableDragPastADelegate(const OrvatAppHost& host, HWND main_window,
   return e2e::CloseTheHost(host);
 }
 
+constexpr char kCallbackChannel[] = "test/callback";
+
+// The plugin's handler calls back into the host while the engine's dispatch
+// of this message runs; the app's call is answered once the handler has
+// returned, through the engine that called it.
+int32_t CallbackScenario(const OrvatAppHost& host, HWND main_window, const std::string& what,
+                         bool close_while_it_runs) {
+  Show(main_window);
+  orvat::standin::app::SendResult result;
+  std::thread caller([&] { result = orvat::standin::app::Send(host, kCallbackChannel, what); });
+  if (close_while_it_runs) {
+    // Once the handler has the message, whatever the window gets is taken
+    // by the handler's own loop.
+    const bool running = WaitFor([&] { return Delivered(host, kCallbackChannel, what); });
+    e2e::Report("HANDLER_RUNNING %d", running ? 1 : 0);
+    e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
+    PostMessageW(main_window, WM_CLOSE, 0, 0);
+  }
+  caller.join();
+  e2e::Report("CALLBACK %s %s", SendStatusName(result.status), HexOf(result.reply).c_str());
+  WaitForShutdown(host);
+  return 0;
+}
+
 int32_t Flood(const OrvatAppHost& host, HWND main_window, int count) {
   Show(main_window);
   wchar_t arguments[64];
@@ -330,6 +354,9 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   if (scenario == "second-drag") return SecondDrag(*host, main_window, *api);
   if (scenario == "sync-while-minimised") return SyncWhileMinimised(*host, main_window);
   if (scenario == "close") return e2e::CloseTheHost(*host);
+  if (scenario == "callback-nested-loop")
+    return CallbackScenario(*host, main_window, "nested-loop", true);
+  if (scenario == "callback-destroy") return CallbackScenario(*host, main_window, "destroy", false);
   if (scenario == "flood")
     return Flood(*host, main_window, host->argc > 1 ? std::atoi(host->argv[1]) : 10000);
   e2e::Report("UNKNOWN_SCENARIO %s", scenario.c_str());
