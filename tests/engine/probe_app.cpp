@@ -187,6 +187,16 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
          const LRESULT answer = SendMessageW(p.HostWindow(), probe::kAskMessage, 0, 0);
          p.Note("sent " + std::to_string(answer));
        }},
+      {"sendmessage-bounded",
+       [](const Probe& p) {
+         p.AwaitShutdown();
+         // A teardown that serves what other threads send answers at once; a
+         // deaf one never does while it waits for this app, whatever the bound.
+         DWORD_PTR answer = 0;
+         const LRESULT answered = SendMessageTimeoutW(p.HostWindow(), probe::kAskMessage, 0, 0,
+                                                      SMTO_NORMAL, 300, &answer);
+         p.Note("sent-bounded " + std::to_string(answered != 0 ? 1 : 0));
+       }},
       {"stubborn",
        [](const Probe& p) {
          p.Note("started");

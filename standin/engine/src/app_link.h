@@ -33,6 +33,10 @@ using Bytes = std::vector<uint8_t>;
 struct AppMessage {
   std::string channel;
   Bytes data;
+  // The copies a handler is handed, overwritten once it has returned: the
+  // message is the handler's only while it runs.
+  std::string handed_channel;
+  Bytes handed_data;
   bool done = false;
   int32_t status = ORVAT_SEND_CANCELLED;
   Bytes reply;

@@ -18,6 +18,9 @@ namespace {
 
 std::wstring WideOrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
 
+// What a message's bytes read once its handler has returned.
+constexpr uint8_t kOverwrittenByte = 0xDD;
+
 // Response handles are ids, never addresses: a stale or forged handle can
 // only fail to match, and an id is never reused for a later message.
 const FlutterDesktopMessageResponseHandle* ResponseHandleFromId(uint64_t id) {
@@ -276,16 +279,25 @@ void FlutterDesktopEngine::DeliverAppMessage(const std::shared_ptr<AppMessage>& 
     return;
   }
   const MessageHandler handler = found->second;
+  // Kept alive by the message until it is answered, so that a handler that
+  // kept the pointers reads the overwritten bytes, not freed memory.
+  message->handed_channel = message->channel;
+  message->handed_data = message->data;
   const uint64_t id = link_->AwaitResponse(message);
   FlutterDesktopMessage delivered{};
   delivered.struct_size = sizeof(delivered);
-  delivered.channel = message->channel.c_str();
-  delivered.message = message->data.data();
-  delivered.message_size = message->data.size();
+  delivered.channel = message->handed_channel.c_str();
+  delivered.message = message->handed_data.data();
+  delivered.message_size = message->handed_data.size();
   delivered.response_handle = orvat::standin::engine::ResponseHandleFromId(id);
   const std::weak_ptr<int> alive = alive_;
   ++callbacks_running_;
   handler.callback(&messenger_, &delivered, handler.user_data);
+  // The embedding lends the message for the call only; a real engine reuses
+  // its buffer. A handler that reads it later reads this.
+  std::fill(message->handed_data.begin(), message->handed_data.end(),
+            orvat::standin::engine::kOverwrittenByte);
+  std::fill(message->handed_channel.begin(), message->handed_channel.end(), '#');
   if (!alive.expired()) --callbacks_running_;
 }
 

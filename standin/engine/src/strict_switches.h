@@ -1,7 +1,10 @@
 // Switches that make the stand-in engine stricter than it is by default, in
-// ways a real engine may be: a test names them in the environment variable
-// ORVAT_ENGINE_STANDIN_STRICT, separated by commas, for orvat.exe to run
-// under. Read when they matter, so a test app may also set them in-process.
+// ways a real engine may be: the environment variable
+// ORVAT_ENGINE_STANDIN_STRICT names them, separated by commas, for orvat.exe
+// to run under (the test registration turns both on for every test that runs
+// under Wine). Read when they matter, so a test app may also set them
+// in-process. A name that is none of these ends the process as misuse, so a
+// misspelt switch cannot let everything pass.
 //   deaf-teardown            shutting down waits for the app's thread without
 //                            answering what other threads send meanwhile,
 //                            and without a limit
@@ -14,6 +17,10 @@
 namespace orvat::standin::engine {
 
 enum class StrictSwitch { kDeafTeardown, kNoDestroyInCallback };
+
+// Ends the process as misuse, naming the variable, when it names a switch
+// that does not exist.
+void RequireKnownStrictSwitches();
 
 bool StrictSwitchOn(StrictSwitch which);
 

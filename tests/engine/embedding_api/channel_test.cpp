@@ -2,6 +2,9 @@
 // window thread), both ways, and the records the app can read.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "hex.h"
 #include "app_test.h"
 #include "probe_protocol.h"
@@ -55,6 +58,43 @@ TEST_F(AppMessages, MayBeAnsweredLaterFromTheLoop) {
   EXPECT_TRUE(SendResponse(messenger_, later.calls()[0].handle, "in good time"));
   ASSERT_TRUE(PumpUntilNote("done"));
   EXPECT_EQ(Notes::WithPrefix("later "), std::vector<std::string>{"0 in good time"});
+}
+
+// The message is lent to the handler for its call only, as a real engine
+// reuses its buffer: a handler that kept the pointers and reads them after
+// returning reads overwritten bytes, not the message.
+TEST_F(AppMessages, AreOverwrittenOnceTheHandlerHasReturned) {
+  ASSERT_NO_FATAL_FAILURE(Start({"later"}));
+  struct Kept {
+    const char* channel = nullptr;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    const FlutterDesktopMessageResponseHandle* handle = nullptr;
+    std::string read_inside;
+  } kept;
+  FlutterDesktopMessengerSetCallback(
+      messenger_, probe::kLaterChannel,
+      [](FlutterDesktopMessengerRef, const FlutterDesktopMessage* message, void* user_data) {
+        auto& kept = *static_cast<Kept*>(user_data);
+        kept.channel = message->channel;
+        kept.data = message->message;
+        kept.size = message->message_size;
+        kept.handle = message->response_handle;
+        kept.read_inside.assign(reinterpret_cast<const char*>(message->message),
+                                message->message_size);
+      },
+      &kept);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return kept.handle != nullptr; }));
+  EXPECT_EQ(kept.read_inside, "take your time");
+  // Still unanswered, so the engine holds the message: the pointers lead to
+  // its overwritten copy.
+  ASSERT_EQ(kept.size, kept.read_inside.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.data), kept.size),
+            std::string(kept.size, '\xDD'));
+  EXPECT_EQ(std::string(kept.channel), std::string(std::strlen(probe::kLaterChannel), '#'));
+  EXPECT_TRUE(SendResponse(messenger_, kept.handle, "fine"));
+  ASSERT_TRUE(PumpUntilNote("done"));
+  EXPECT_GE(Notes::Find("later 0 fine"), 0);
 }
 
 TEST_F(AppMessages, TheResponseReachesTheAppOnce) {
