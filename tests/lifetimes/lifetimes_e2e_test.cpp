@@ -46,6 +46,16 @@ void ExpectCleanExit(const ProcessOutcome& outcome) {
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "WATCHER_STARTED"), "1");
 }
 
+// The drag was pressed inside the view, which took the capture; the loop ran
+// with the capture taken back from it on the UI thread.
+void ExpectTheViewsCaptureTakenBack(const ProcessOutcome& outcome) {
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VIEW_CAPTURED"), "1") << "the press missed the view";
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the drag's loop never ran";
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CAPTURE_IN_LOOP"), "main");
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "LOOPS_WITH_VIEW_CAPTURE"), "0")
+      << "a loop started with the view still holding the capture";
+}
+
 // Milliseconds from the close to the process's end, as the app and the exit
 // watcher saw them; printed, not asserted.
 double CloseToExitMs(const ProcessOutcome& outcome) {
@@ -75,7 +85,7 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
     const ProcessOutcome outcome = RunScenario(c.scenario);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
     ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
-    ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the drag's loop never ran";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheViewsCaptureTakenBack(outcome));
     EXPECT_EQ(e2e::ReportedOnce(outcome.out, c.result_key), c.result);
     if (c.closer_reports) {
       EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CLOSE_ANSWERED"), "1");
@@ -96,6 +106,7 @@ TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "BUTTON_DOWN"), "1") << "the drag's button is not held";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheViewsCaptureTakenBack(outcome));
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "SECOND_DELIVERED"), "1");
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG_DELIVERED"), "1");
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "MOVE_LOOPS"), "1");

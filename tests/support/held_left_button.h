@@ -9,14 +9,16 @@
 
 namespace orvat::test {
 
-// Presses at the screen's bottom-right corner, away from the tests' windows,
-// so that the press itself reaches none of them; lets go when it goes. The
-// session has one pointer: only tests that take turns with it (POINTER) use
-// this.
+// Presses at `at` on the screen, by default its bottom-right corner, away
+// from the tests' windows, so that the press itself reaches none of them;
+// lets go when it goes. The session has one pointer: only tests that take
+// turns with it (POINTER) use this.
 class HeldLeftButton {
  public:
-  HeldLeftButton() {
-    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+  HeldLeftButton()
+      : HeldLeftButton({GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1}) {}
+  explicit HeldLeftButton(POINT at) {
+    SetCursorPos(at.x, at.y);
     Send(MOUSEEVENTF_LEFTDOWN);
   }
   ~HeldLeftButton() { Send(MOUSEEVENTF_LEFTUP); }

@@ -47,6 +47,11 @@ extern "C" {
  * is `null` or its entries in hex between brackets, separated by spaces
  * (a null entry reads `null`). */
 #define ORVAT_QUERY_ENGINE_PROPERTIES "engine-properties"
+/* How often the main window's move or size command reached the engine's
+ * top-level hook while the view still held the mouse capture: a drag that
+ * did not take the capture back on the UI thread before the loop. One line,
+ * the count. */
+#define ORVAT_QUERY_LOOPS_WITH_VIEW_CAPTURE "loops-with-view-capture"
 
 /* Later starts of Orvat, on a channel of the host in the standard method
  * encoding. Until the app calls "listen" (no arguments; answered success),

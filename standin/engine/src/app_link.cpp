@@ -46,6 +46,11 @@ void AppLink::RecordHandlerInstalled(const std::string& channel) {
   handler_order_.push_back(channel);
 }
 
+void AppLink::CountLoopWithViewCapture() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++loops_with_view_capture_;
+}
+
 void AppLink::CountFontReload() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++font_reloads_;
@@ -264,6 +269,9 @@ std::string AppLink::Query(const std::string& what) {
   if (what == ORVAT_QUERY_ANSWERS) return answers_.Text();
   if (what == ORVAT_QUERY_DELIVERED) return delivered_.Text();
   if (what == ORVAT_QUERY_ENGINE_PROPERTIES) return FormatRecord(engine_properties_);
+  if (what == ORVAT_QUERY_LOOPS_WITH_VIEW_CAPTURE) {
+    return FormatRecord({std::to_string(loops_with_view_capture_)});
+  }
   return std::string();
 }
 

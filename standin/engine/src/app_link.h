@@ -75,6 +75,7 @@ class AppLink {
   void RecordRegistrarLookup(const std::string& plugin_name, const void* registrar);
   void RecordHandlerInstalled(const std::string& channel);
   void CountFontReload();
+  void CountLoopWithViewCapture();
 
   void MarkAppRunning();
   // Queues a host message for the app. False when no app can take it (none
@@ -167,6 +168,7 @@ class AppLink {
   std::vector<std::string> registrar_handles_;
   std::vector<std::string> handler_order_;
   unsigned font_reloads_ = 0;
+  unsigned loops_with_view_capture_ = 0;
 };
 
 }  // namespace orvat::standin::engine

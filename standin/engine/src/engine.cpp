@@ -226,6 +226,15 @@ void FlutterDesktopEngine::RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar*
 
 bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam, LRESULT* result) {
+  // The view holds the capture while its button is down. A move or size
+  // loop that starts with it still there was started by a drag that did not
+  // take it back on this thread; on Windows the loop then fights the view
+  // for the mouse. Wine's loop takes the capture itself, so only this record
+  // tells.
+  if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE) &&
+      view_ && view_->hwnd != nullptr && GetCapture() == view_->hwnd) {
+    link_->CountLoopWithViewCapture();
+  }
   LRESULT unused = 0;
   if (result == nullptr) result = &unused;
   const std::weak_ptr<int> alive = alive_;

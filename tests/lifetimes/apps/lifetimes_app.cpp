@@ -96,10 +96,52 @@ void Show(HWND main_window) {
   e2e::Report("VISIBLE %d", IsWindowVisible(main_window) ? 1 : 0);
 }
 
+// Which of the host's windows holds the mouse capture on its UI thread.
+std::string CaptureHolder(HWND main_window, HWND view) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(main_window, nullptr), &info)) return "unknown";
+  if (info.hwndCapture == nullptr) return "none";
+  if (info.hwndCapture == view) return "view";
+  if (info.hwndCapture == main_window) return "main";
+  return "other";
+}
+
+// Where a user presses to drag the window: inside the view, which takes the
+// capture while the button is down, as a real view may. Every drag must take
+// it back on the UI thread before its loop runs.
+POINT InsideTheView(HWND view) {
+  RECT client = {};
+  GetClientRect(view, &client);
+  POINT centre = {client.right / 2, client.bottom / 2};
+  ClientToScreen(view, &centre);
+  return centre;
+}
+
+// Move loops the engine saw start with the view still holding the capture.
+void ReportLoopsWithViewCapture(const OrvatAppHost& host) {
+  const std::vector<std::string> count =
+      e2e::RecordEntries(host, ORVAT_QUERY_LOOPS_WITH_VIEW_CAPTURE);
+  e2e::Report("LOOPS_WITH_VIEW_CAPTURE %s", count.empty() ? "?" : count[0].c_str());
+}
+
+// The press inside the view, once the view holds the capture.
+class PressInsideTheView {
+ public:
+  PressInsideTheView(HWND main_window, HWND view) : button_(InsideTheView(view)) {
+    e2e::Report("VIEW_CAPTURED %d",
+                WaitFor([&] { return CaptureHolder(main_window, view) == "view"; }) ? 1 : 0);
+  }
+
+ private:
+  HeldLeftButton button_;
+};
+
 enum class CloseBy { kPost, kSend, kSendFromAnotherProcess };
 
 struct Closer {
   HWND main_window;
+  HWND view;
   CloseBy how;
 };
 
@@ -117,6 +159,7 @@ DWORD WINAPI CloseOnceTheLoopRuns(void* context) {
                      reinterpret_cast<LPCWSTR>(&CloseOnceTheLoopRuns), &library);
   const DWORD ui_thread = GetWindowThreadProcessId(closer.main_window, nullptr);
   e2e::Report("LOOP_SEEN %d", WaitFor([&] { return e2e::InMoveLoop(ui_thread); }) ? 1 : 0);
+  e2e::Report("CAPTURE_IN_LOOP %s", CaptureHolder(closer.main_window, closer.view).c_str());
   switch (closer.how) {
     case CloseBy::kPost:
       e2e::Report("CLOSE_POSTED_AT %.3f", MachineMilliseconds());
@@ -139,8 +182,9 @@ DWORD WINAPI CloseOnceTheLoopRuns(void* context) {
   FreeLibraryAndExitThread(library, 0);
 }
 
-HANDLE StartCloser(HWND main_window, CloseBy how) {
-  return CreateThread(nullptr, 0, CloseOnceTheLoopRuns, new Closer{main_window, how}, 0, nullptr);
+HANDLE StartCloser(HWND main_window, HWND view, CloseBy how) {
+  return CreateThread(nullptr, 0, CloseOnceTheLoopRuns, new Closer{main_window, view, how}, 0,
+                      nullptr);
 }
 
 void Finish(HANDLE closer, CloseBy how) {
@@ -156,11 +200,14 @@ void WaitForShutdown(const OrvatAppHost& host) {
 
 int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window, CloseBy how) {
   Show(main_window);
-  const HANDLE closer = StartCloser(main_window, how);
+  const HWND view = host.view_window(host.context);
+  const PressInsideTheView press(main_window, view);
+  const HANDLE closer = StartCloser(main_window, view, how);
   const orvat::standin::app::SendResult result =
       orvat::standin::app::Send(host, kWindowChannel, DragCall("first"));
   Finish(closer, how);
   e2e::Report("DRAG %s %s", SendStatusName(result.status), HexOf(result.reply).c_str());
+  ReportLoopsWithViewCapture(host);
   WaitForShutdown(host);
   return 0;
 }
@@ -168,7 +215,9 @@ int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window, Close
 int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api,
                              CloseBy how) {
   Show(main_window);
-  const HANDLE closer = StartCloser(main_window, how);
+  const HWND view = host.view_window(host.context);
+  const PressInsideTheView press(main_window, view);
+  const HANDLE closer = StartCloser(main_window, view, how);
   const FrameBool dragged = api.drag->frame_drag_app_window();
   // The window is past its WM_DESTROY, and the engine's teardown may be
   // waiting for this thread without hearing anything sent to its own: a
@@ -177,6 +226,7 @@ int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const F
   e2e::Report("LATE_TABLE_DRAG %d", late);
   Finish(closer, how);
   e2e::Report("TABLE_DRAG %d", dragged);
+  ReportLoopsWithViewCapture(host);
   WaitForShutdown(host);
   return 0;
 }
@@ -186,7 +236,8 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
   // The loop runs while the button is down, as a user's drag does, and ends
   // at the button-up the release posts (Wine 10's loop ends at once without
   // a button down; Wine 8's waits either way).
-  const HeldLeftButton button;
+  const HWND view = host.view_window(host.context);
+  const PressInsideTheView press(main_window, view);
   e2e::Report("BUTTON_DOWN %d", HeldLeftButton::Down() ? 1 : 0);
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
   std::optional<e2e::DragWatch> watch(std::in_place, ui_thread);
@@ -197,7 +248,10 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
   FrameBool table_result = 0;
   std::string answers_when_table_returned;
   std::thread joiners([&] {
-    if (!WaitFor([&] { return e2e::InMoveLoop(ui_thread); })) return;
+    const bool loop_seen = WaitFor([&] { return e2e::InMoveLoop(ui_thread); });
+    e2e::Report("LOOP_SEEN %d", loop_seen ? 1 : 0);
+    if (!loop_seen) return;
+    e2e::Report("CAPTURE_IN_LOOP %s", CaptureHolder(main_window, view).c_str());
     // Each joins once it has reached the window, in this order.
     std::thread second_sender(
         [&] { second = orvat::standin::app::Send(host, kWindowChannel, DragCall("second")); });
@@ -236,6 +290,7 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
   e2e::Report("SECOND %s %s", SendStatusName(second.status), HexOf(second.reply).c_str());
   e2e::Report("TABLE_DRAG %d", table_result);
   e2e::Report("MOVE_LOOPS %d", e2e::DragWatch::loops_entered());
+  ReportLoopsWithViewCapture(host);
   for (const std::string& entry : e2e::RecordEntries(host, ORVAT_QUERY_ANSWERS)) {
     e2e::Report("ANSWER %s", entry.c_str());
   }
