@@ -27,15 +27,34 @@ constexpr DWORD kRunTimeoutMs = 40000;
 
 const std::string kSuccessWithNull = HexOf(std::string("\x00\x00", 2));
 
+// Where the engine runs the app's calls of the frame controller's table: on
+// the app's own thread, or on the UI thread inside the engine's own task, as
+// an engine that runs the app's code on the platform's thread does.
+enum class AppCode { kOnItsOwnThread, kOnTheUiThread };
+constexpr AppCode kEitherWay[] = {AppCode::kOnItsOwnThread, AppCode::kOnTheUiThread};
+
+const char* NameOf(AppCode where) {
+  return where == AppCode::kOnTheUiThread ? "app code on the UI thread"
+                                          : "app code on its own thread";
+}
+
 // The stand-in engine as strict as a real one may be: its teardown waits
 // for the app's thread hearing nothing sent to its own, and being destroyed
-// from inside its own call into the host is misuse.
-const std::vector<std::wstring> kStrictEngine = {
-    L"ORVAT_ENGINE_STANDIN_STRICT=deaf-teardown,no-destroy-in-callback"};
+// from inside its own call into the host is misuse. Set in this process for
+// orvat.exe to inherit: the registration gives this process the variable
+// already, and an entry of the same name handed to RunProcess comes after
+// it, where it is not the one read.
+const wchar_t* StrictEngine(AppCode where) {
+  return where == AppCode::kOnTheUiThread
+             ? L"deaf-teardown,no-destroy-in-callback,app-calls-on-ui-thread"
+             : L"deaf-teardown,no-destroy-in-callback";
+}
 
 ProcessOutcome RunScenario(const std::wstring& arguments,
-                           const std::wstring& testbed = L"lifetimes") {
-  return RunProcess(e2e::Testbed(testbed), arguments, kRunTimeoutMs, kStrictEngine);
+                           const std::wstring& testbed = L"lifetimes",
+                           AppCode where = AppCode::kOnItsOwnThread) {
+  SetEnvironmentVariableW(L"ORVAT_ENGINE_STANDIN_STRICT", StrictEngine(where));
+  return RunProcess(e2e::Testbed(testbed), arguments, kRunTimeoutMs);
 }
 
 void ExpectCleanExit(const ProcessOutcome& outcome) {
@@ -80,9 +99,11 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
       {L"sent-close-during-table-drag", "TABLE_DRAG", "1", false},
       {L"foreign-close-during-table-drag", "TABLE_DRAG", "1", true},
   };
+  for (const AppCode where : kEitherWay) {
+  SCOPED_TRACE(NameOf(where));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.scenario, c.scenario + wcslen(c.scenario)));
-    const ProcessOutcome outcome = RunScenario(c.scenario);
+    const ProcessOutcome outcome = RunScenario(c.scenario, L"lifetimes", where);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
     ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
     ASSERT_NO_FATAL_FAILURE(ExpectTheViewsCaptureTakenBack(outcome));
@@ -99,10 +120,18 @@ TEST(ClosingDuringADrag, EndsTheProcessWithoutTouchingTheEngineItEnded) {
     }
     std::cout << "close to exit: " << CloseToExitMs(outcome) << " ms\n";
   }
+  }
 }
 
+// On the app's thread the table's caller waits for the loop it joined. On
+// the UI thread, where the loop is below it on its own stack, it joins and
+// returns at once, as the exported interface promises there; when the app
+// hears of that return is then a race with the release, and not checked.
 TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
-  const ProcessOutcome outcome = RunScenario(L"second-drag");
+  for (const AppCode where : kEitherWay) {
+  SCOPED_TRACE(NameOf(where));
+  const bool table_waits = where == AppCode::kOnItsOwnThread;
+  const ProcessOutcome outcome = RunScenario(L"second-drag", L"lifetimes", where);
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "BUTTON_DOWN"), "1") << "the drag's button is not held";
@@ -110,8 +139,12 @@ TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "SECOND_DELIVERED"), "1");
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG_DELIVERED"), "1");
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "MOVE_LOOPS"), "1");
-  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERED_BEFORE_RELEASE"), "0")
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CHANNEL_ANSWERED_BEFORE_RELEASE"), "0")
       << "a caller was answered while the loop still ran";
+  if (table_waits) {
+    EXPECT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_RETURNED_BEFORE_RELEASE"), "0")
+        << "the table's caller was answered while the loop still ran";
+  }
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "EXTRA_RELEASE"), "<missing>")
       << "one release did not end the drag: a second loop ran inside the first";
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "FIRST"), "replied " + kSuccessWithNull);
@@ -123,7 +156,10 @@ TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
   EXPECT_NE(answers[0].find(HexOf("first")), std::string::npos) << answers[0];
   EXPECT_NE(answers[1].find(HexOf("second")), std::string::npos) << answers[1];
   // ...and the table's caller, who asked last, after both.
-  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERS_WHEN_TABLE_RETURNED"), "2");
+  if (table_waits) {
+    EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERS_WHEN_TABLE_RETURNED"), "2");
+  }
+  }
 }
 
 TEST(ADelegateThatAnswersTheWindowsDestruction, DoesNotKeepTheProcessFromEnding) {
@@ -145,12 +181,16 @@ TEST(ASubclassThatAnswersTheWindowsDestruction, StillAnswersTheDragsCallerAndEnd
       {L"close-during-channel-drag", "DRAG", "replied " + kSuccessWithNull},
       {L"close-during-table-drag", "TABLE_DRAG", "1"},
   };
+  for (const AppCode where : kEitherWay) {
+  SCOPED_TRACE(NameOf(where));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.scenario, c.scenario + wcslen(c.scenario)));
-    const ProcessOutcome outcome = RunScenario(c.scenario, L"lifetimes_subclass_answers_destroy");
+    const ProcessOutcome outcome =
+        RunScenario(c.scenario, L"lifetimes_subclass_answers_destroy", where);
     ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
     ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the drag's loop never ran";
     EXPECT_EQ(e2e::ReportedOnce(outcome.out, c.result_key), c.result);
+  }
   }
 }
 
@@ -183,11 +223,14 @@ TEST(APluginThatCallsBack, DoesNotHaveTheEngineDestroyedUnderItsCall) {
 }
 
 TEST(ADelegateThatAnswersTheMoveItself, DoesNotLeaveATableDragWaiting) {
-  const ProcessOutcome outcome =
-      RunScenario(L"table-drag-past-a-delegate", L"lifetimes_move_answered");
-  ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
-  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
-  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG_RETURNED"), "1");
+  for (const AppCode where : kEitherWay) {
+    SCOPED_TRACE(NameOf(where));
+    const ProcessOutcome outcome =
+        RunScenario(L"table-drag-past-a-delegate", L"lifetimes_move_answered", where);
+    ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+    ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1");
+    EXPECT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG_RETURNED"), "1");
+  }
 }
 
 TEST(ResyncWhileMinimised, KeepsTheViewsSizeUntilTheWindowIsRestored) {

@@ -144,6 +144,17 @@ typedef struct OrvatAppHost {
    * (NUL-terminated when there is room; buffer may be null when capacity is
    * 0) and returns the full length. */
   size_t (*query)(void* context, const char* what, char* buffer, size_t capacity);
+
+  /* Runs `code(code_context)` as the engine runs the app's code, and returns
+   * once it has run: ORVAT_SEND_REPLIED, or ORVAT_SEND_CANCELLED when the
+   * engine shut down before it could run it. By default it runs on this
+   * thread. Under the engine's strict switch "app-calls-on-ui-thread" it
+   * runs on the window thread inside the engine's own task, as an engine
+   * that runs the app's code on the platform's thread would run it; calls
+   * into the host from there (the frame controller's table, window
+   * messages) arrive on the UI thread, and the host may run a modal loop
+   * inside them. The code must not call the other functions of this table. */
+  int32_t (*run_as_engine)(void* context, void (*code)(void* code_context), void* code_context);
 } OrvatAppHost;
 
 /* Returns the app's exit status; the engine ignores it. */

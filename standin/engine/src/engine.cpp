@@ -274,6 +274,8 @@ void FlutterDesktopEngine::RunWindowTasks() {
   while (std::optional<WindowTask> task = link_->TakeTask()) {
     if (task->kind == WindowTask::Kind::kDeliverAppMessage) {
       DeliverAppMessage(task->app_message);
+    } else if (task->kind == WindowTask::Kind::kRunAppCode) {
+      RunAppCode(task->app_code);
     } else {
       CompleteHostMessage(*task);
     }
@@ -307,6 +309,17 @@ void FlutterDesktopEngine::DeliverAppMessage(const std::shared_ptr<AppMessage>& 
   std::fill(message->handed_data.begin(), message->handed_data.end(),
             orvat::standin::engine::kOverwrittenByte);
   std::fill(message->handed_channel.begin(), message->handed_channel.end(), '#');
+  if (!alive.expired()) --callbacks_running_;
+}
+
+void FlutterDesktopEngine::RunAppCode(const std::shared_ptr<orvat::standin::engine::AppCode>& code) {
+  // The app's code calls into the host from inside this task: for the
+  // engine, one of its own calls into the host.
+  const std::weak_ptr<int> alive = alive_;
+  const std::shared_ptr<AppLink> link = link_;
+  ++callbacks_running_;
+  code->code(code->context);
+  link->AppCodeRan(code);
   if (!alive.expired()) --callbacks_running_;
 }
 

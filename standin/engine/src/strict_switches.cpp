@@ -21,6 +21,7 @@ struct KnownSwitch {
 constexpr KnownSwitch kKnownSwitches[] = {
     {StrictSwitch::kDeafTeardown, "deaf-teardown"},
     {StrictSwitch::kNoDestroyInCallback, "no-destroy-in-callback"},
+    {StrictSwitch::kAppCallsOnUiThread, "app-calls-on-ui-thread"},
 };
 
 // The names the variable lists, empty ones left out.

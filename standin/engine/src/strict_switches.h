@@ -10,13 +10,20 @@
 //                            and without a limit
 //   no-destroy-in-callback   an engine destroyed while one of its own calls
 //                            into the host (a channel handler, a reply, a
-//                            window delegate) is still running is misuse
+//                            window delegate, app code it runs) is still
+//                            running is misuse
+//   app-calls-on-ui-thread   what the app asks to run as the engine's code
+//                            (OrvatAppHost::run_as_engine) runs on the UI
+//                            thread inside the engine's task, as an engine
+//                            that runs the app's code on the platform's
+//                            thread would run it; by default it runs on the
+//                            app's own thread
 #ifndef ORVAT_STANDIN_ENGINE_STRICT_SWITCHES_H_
 #define ORVAT_STANDIN_ENGINE_STRICT_SWITCHES_H_
 
 namespace orvat::standin::engine {
 
-enum class StrictSwitch { kDeafTeardown, kNoDestroyInCallback };
+enum class StrictSwitch { kDeafTeardown, kNoDestroyInCallback, kAppCallsOnUiThread };
 
 // Ends the process as misuse, naming the variable, when it names a switch
 // that does not exist.

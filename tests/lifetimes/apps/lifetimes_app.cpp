@@ -218,11 +218,18 @@ int32_t CloseDuringTableDrag(const OrvatAppHost& host, HWND main_window, const F
   const HWND view = host.view_window(host.context);
   const PressInsideTheView press(main_window, view);
   const HANDLE closer = StartCloser(main_window, view, how);
-  const FrameBool dragged = api.drag->frame_drag_app_window();
-  // The window is past its WM_DESTROY, and the engine's teardown may be
-  // waiting for this thread without hearing anything sent to its own: a
-  // drag asked for now must be answered without a word to the window.
-  const FrameBool late = api.drag->frame_drag_app_window();
+  // As the engine runs the app's code: here, or (under the engine's
+  // app-calls-on-ui-thread) on the UI thread inside the engine's task, where
+  // the move loop runs inside the call.
+  FrameBool dragged = 0;
+  FrameBool late = 0;
+  orvat::standin::app::RunAsEngine(host, [&] {
+    dragged = api.drag->frame_drag_app_window();
+    // The window is past its WM_DESTROY, and the engine's teardown may be
+    // waiting for this thread without hearing anything sent to its own: a
+    // drag asked for now must be answered without a word to the window.
+    late = api.drag->frame_drag_app_window();
+  });
   e2e::Report("LATE_TABLE_DRAG %d", late);
   Finish(closer, how);
   e2e::Report("TABLE_DRAG %d", dragged);
@@ -264,13 +271,15 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
                                            ? 1
                                            : 0);
     std::thread table_caller([&] {
-      table_result = api.drag->frame_drag_app_window();
+      orvat::standin::app::RunAsEngine(host,
+                                       [&] { table_result = api.drag->frame_drag_app_window(); });
       answers_when_table_returned = orvat::standin::app::Query(host, ORVAT_QUERY_ANSWERS);
       table_returned = true;
     });
     e2e::Report("TABLE_DRAG_DELIVERED %d",
                 WaitFor([&] { return e2e::DragWatch::drags_taken() >= 3; }) ? 1 : 0);
-    e2e::Report("ANSWERED_BEFORE_RELEASE %d", (first_answered || table_returned) ? 1 : 0);
+    e2e::Report("CHANNEL_ANSWERED_BEFORE_RELEASE %d", first_answered ? 1 : 0);
+    e2e::Report("TABLE_RETURNED_BEFORE_RELEASE %d", table_returned ? 1 : 0);
     // One release ends one loop; a nested loop would keep the first waiting.
     PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
     if (!WaitFor([&] { return first_answered.load(); })) {
@@ -329,8 +338,8 @@ int32_t TableDragPastADelegate(const OrvatAppHost& host, HWND main_window,
                                const FrameApiTable& api) {
   Show(main_window);
   auto returned = std::make_shared<std::atomic<bool>>(false);
-  std::thread dragger([returned, &api] {
-    api.drag->frame_drag_app_window();
+  std::thread dragger([returned, &api, &host] {
+    orvat::standin::app::RunAsEngine(host, [&] { api.drag->frame_drag_app_window(); });
     *returned = true;
   });
   const bool answered = WaitFor([&] { return returned->load(); });
