@@ -162,6 +162,33 @@ TEST(ASecondDrag, JoinsTheRunningLoopAndEveryCallerIsAnsweredInOrder) {
   }
 }
 
+// The window's move loop runs inside a move command that another thread or
+// process sent: everything it dispatches runs inside that send, the
+// window's own request for the drags asked meanwhile too. They join the loop,
+// are answered when it ends, and the next drag runs a loop of its own.
+TEST(DragsAskedForWhileALoopRunsInsideAnotherSend, JoinItAndLeaveNothingStuck) {
+  for (const AppCode where : kEitherWay) {
+    SCOPED_TRACE(NameOf(where));
+    for (const wchar_t* from : {L"thread", L"process"}) {
+      SCOPED_TRACE(testing::Message() << "sent from another "
+                                      << std::string(from, from + wcslen(from)));
+      const ProcessOutcome outcome =
+          RunScenario(std::wstring(L"drags-inside-a-sent-move ") + from, L"lifetimes", where);
+      ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));
+      ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the sent move ran no loop";
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "JOINERS_TAKEN"), "1")
+          << "a drag asked for while the loop ran was never taken";
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CHANNEL_ANSWERED_WHILE_LOOP_RAN"), "0");
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "JOINERS_ANSWERED"), "1")
+          << "a drag asked for while the loop ran was left waiting";
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "CHANNEL"), "replied " + kSuccessWithNull);
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "TABLE_DRAG"), "1");
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "NEXT"), "replied " + kSuccessWithNull);
+      EXPECT_EQ(e2e::ReportedOnce(outcome.out, "MOVE_LOOPS"), "2");
+    }
+  }
+}
+
 TEST(ADelegateThatAnswersTheWindowsDestruction, DoesNotKeepTheProcessFromEnding) {
   const ProcessOutcome outcome = RunScenario(L"close", L"lifetimes_destroy_answered");
   ASSERT_NO_FATAL_FAILURE(ExpectCleanExit(outcome));

@@ -20,6 +20,11 @@
 //   flood                      another process floods the window with
 //                              commands, then closes it
 //   close                      the app closes the window, nothing else
+//   drags-inside-a-sent-move   another thread (or, with "process", another
+//                              process) sends the window the move command,
+//                              and while its loop runs inside that send a
+//                              "dragAppWindow" and a table drag are asked
+//                              for; then one more drag once it has ended
 //   callback-nested-loop       (with the calling-back plugin) its handler
 //                              runs a message loop of its own, and the app
 //                              closes the window while it runs
@@ -46,6 +51,12 @@ namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kWaitMs = 10000;
+
+std::wstring HexOfWindow(HWND window) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+  return text;
+}
 
 // Starts a helper beside orvat.exe that shares this process's standard
 // output, and lets it run on its own.
@@ -352,6 +363,68 @@ int32_t TableDragPastADelegate(const OrvatAppHost& host, HWND main_window,
   return e2e::CloseTheHost(host);
 }
 
+// The move loop runs inside a send from another thread or process; what it
+// dispatches runs inside that send. Drags asked for meanwhile join it, and
+// the window takes the next one as usual.
+int32_t DragsInsideASentMove(const OrvatAppHost& host, HWND main_window, const FrameApiTable& api,
+                             bool from_another_process) {
+  Show(main_window);
+  const HeldLeftButton button;
+  const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
+  std::optional<e2e::DragWatch> watch(std::in_place, ui_thread);
+  std::atomic<bool> move_answered{false};
+  std::thread mover([&] {
+    if (from_another_process) {
+      const ProcessOutcome outcome = RunProcess(ExecutableFolder() + L"lifetimes_mover.exe",
+                                                HexOfWindow(main_window), 40000);
+      move_answered = outcome.out.find("MOVE_ANSWERED 1") != std::string::npos;
+    } else {
+      SendMessageW(main_window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+      move_answered = true;
+    }
+  });
+  e2e::Report("LOOP_SEEN %d", WaitFor([&] { return e2e::InMoveLoop(ui_thread); }) ? 1 : 0);
+  std::atomic<bool> channel_answered{false};
+  std::atomic<bool> table_returned{false};
+  orvat::standin::app::SendResult channel;
+  FrameBool table = 0;
+  std::thread channel_caller([&] {
+    channel = orvat::standin::app::Send(host, kWindowChannel, DragCall("joins"));
+    channel_answered = true;
+  });
+  const bool channel_taken = WaitFor([&] { return e2e::DragWatch::drags_taken() >= 2; });
+  std::thread table_caller([&] {
+    orvat::standin::app::RunAsEngine(host, [&] { table = api.drag->frame_drag_app_window(); });
+    table_returned = true;
+  });
+  const bool table_taken =
+      channel_taken && WaitFor([&] { return e2e::DragWatch::drags_taken() >= 3; });
+  e2e::Report("JOINERS_TAKEN %d", channel_taken && table_taken ? 1 : 0);
+  e2e::Report("CHANNEL_ANSWERED_WHILE_LOOP_RAN %d", channel_answered ? 1 : 0);
+  PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
+  e2e::Report("JOINERS_ANSWERED %d",
+              WaitFor([&] { return channel_answered && table_returned && move_answered; }) ? 1
+                                                                                           : 0);
+  // Nothing is left stuck: the next drag runs a loop of its own.
+  std::thread releaser([&] {
+    if (WaitFor([&] { return e2e::DragWatch::loops_entered() >= 2; })) {
+      PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
+    }
+  });
+  const orvat::standin::app::SendResult next =
+      orvat::standin::app::Send(host, kWindowChannel, DragCall("next"));
+  releaser.join();
+  channel_caller.join();
+  table_caller.join();
+  mover.join();
+  e2e::Report("CHANNEL %s %s", SendStatusName(channel.status), HexOf(channel.reply).c_str());
+  e2e::Report("TABLE_DRAG %d", table);
+  e2e::Report("NEXT %s %s", SendStatusName(next.status), HexOf(next.reply).c_str());
+  e2e::Report("MOVE_LOOPS %d", e2e::DragWatch::loops_entered());
+  watch.reset();
+  return e2e::CloseTheHost(host);
+}
+
 constexpr char kCallbackChannel[] = "test/callback";
 
 // The plugin's handler calls back into the host while the engine's dispatch
@@ -418,6 +491,9 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   if (scenario == "second-drag") return SecondDrag(*host, main_window, *api);
   if (scenario == "sync-while-minimised") return SyncWhileMinimised(*host, main_window);
   if (scenario == "close") return e2e::CloseTheHost(*host);
+  if (scenario == "drags-inside-a-sent-move")
+    return DragsInsideASentMove(*host, main_window, *api,
+                                host->argc > 1 && std::string(host->argv[1]) == "process");
   if (scenario == "callback-nested-loop")
     return CallbackScenario(*host, main_window, "nested-loop", true);
   if (scenario == "callback-destroy") return CallbackScenario(*host, main_window, "destroy", false);
