@@ -197,6 +197,19 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
                                                       SMTO_NORMAL, 300, &answer);
          p.Note("sent-bounded " + std::to_string(answered != 0 ? 1 : 0));
        }},
+      {"as-engine",
+       [](const Probe& p) {
+         p.Note("entry-thread " + Number(GetCurrentThreadId()));
+         DWORD ran_on = 0;
+         p.Note("asking");
+         const int32_t status = orvat::standin::app::RunAsEngine(p.host, [&] {
+           ran_on = GetCurrentThreadId();
+           p.Note(std::string("ran on-window-thread ") +
+                  (GetWindowThreadProcessId(p.HostWindow(), nullptr) == ran_on ? "1" : "0"));
+         });
+         p.Note("as-engine " + Number(status) + " " + Number(ran_on));
+         p.Done();
+       }},
       {"stubborn",
        [](const Probe& p) {
          p.Note("started");

@@ -16,6 +16,7 @@ using AppMessages = AppTest;
 using HostMessages = AppTest;
 using EntryArguments = AppTest;
 using Records = AppTest;
+using AppCodeAsEngine = AppTest;
 
 TEST_F(AppMessages, ReachTheHandlerFromTheLoopAndTheReplyReachesTheAppThread) {
   ASSERT_NO_FATAL_FAILURE(Start({"echo"}));
@@ -200,6 +201,47 @@ TEST_F(EntryArguments, NoneGiveAnEmptyList) {
   ASSERT_NO_FATAL_FAILURE(Start({}));
   Stop();
   EXPECT_EQ(Notes::Lines(), (std::vector<std::string>{"argc 0", "shutdown", "returned"}));
+}
+
+// Where the engine runs the code the app hands it: on the app's own thread
+// by default, on this thread inside the engine's task under
+// app-calls-on-ui-thread, and not at all once the engine is going.
+TEST_F(AppCodeAsEngine, RunsOnTheAppsThreadOrInsideTheEnginesTaskOnTheWindowThread) {
+  struct Case {
+    const char* switches;
+    bool on_the_window_thread;
+  };
+  const Case cases[] = {{"deaf-teardown,no-destroy-in-callback", false},
+                        {"deaf-teardown,no-destroy-in-callback,app-calls-on-ui-thread", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches);
+    Notes::Clear();
+    const ScopedStrictSwitches strict(c.switches);
+    HostWindow host;
+    SetProbeHostWindow(host.get());
+    ASSERT_NO_FATAL_FAILURE(Start({"as-engine"}));
+    ASSERT_TRUE(PumpUntilNote("done"));
+    Stop();
+    SetProbeHostWindow(nullptr);
+    const std::vector<std::string> entry = Notes::WithPrefix("entry-thread ");
+    ASSERT_EQ(entry.size(), 1u);
+    const std::string expected_thread =
+        c.on_the_window_thread ? std::to_string(window_thread_) : entry[0];
+    EXPECT_EQ(Notes::WithPrefix("as-engine "),
+              std::vector<std::string>{"0 " + expected_thread});
+    EXPECT_EQ(Notes::WithPrefix("ran on-window-thread "),
+              std::vector<std::string>{c.on_the_window_thread ? "1" : "0"});
+  }
+}
+
+TEST_F(AppCodeAsEngine, IsNotRunOnceTheEngineIsGoing) {
+  const ScopedStrictSwitches strict("app-calls-on-ui-thread");
+  ASSERT_NO_FATAL_FAILURE(Start({"as-engine"}));
+  // This thread runs no loop meanwhile: the code can only wait for it.
+  ASSERT_TRUE(SleepUntilNote("asking"));
+  Stop();
+  EXPECT_EQ(Notes::WithPrefix("as-engine "), std::vector<std::string>{"1 0"});
+  EXPECT_TRUE(Notes::WithPrefix("ran ").empty());
 }
 
 void IgnoreMessage(FlutterDesktopMessengerRef, const FlutterDesktopMessage*, void*) {}
