@@ -10,6 +10,14 @@
 #     GoogleTest options (--gtest_...) must also run a test, and every pattern
 #     of its --gtest_filter must pick one: a misspelt filter fails instead of
 #     passing with nothing run.
+#   Both also take LENIENT_ENGINE <why>: see below.
+# Every test that runs under Wine (that requires the `wine` fixture, however
+# it was registered) runs with the stand-in engine as strict as a real one
+# may be: ORVAT_ENGINE_STANDIN_STRICT names every switch of
+# standin/engine/src/strict_switches.h in its environment, which the programs
+# it starts inherit. A test about the lenient engine says so with
+# LENIENT_ENGINE and why (or, registered by hand, with the test property
+# ORVAT_LENIENT_ENGINE); a test that sets the variable itself keeps its own.
 # DPI and THEME (light, dark, unset) change the prefix's registry for that run,
 # so those tests run serially. POINTER marks a test that places the mouse
 # pointer or runs the move loop that follows it: the Wine session has one
@@ -23,6 +31,41 @@ set(ORVAT_WINE_PREFIX_TOOL "${PROJECT_SOURCE_DIR}/tests/harness/wine-prefix")
 # expect-failure <pattern> <command...>: a check run where it has to fail.
 set(ORVAT_EXPECT_FAILURE "${PROJECT_SOURCE_DIR}/tests/harness/expect-failure")
 set(ORVAT_TEST_TIMEOUT 120 CACHE STRING "Seconds before a hanging test is killed")
+set(ORVAT_STRICT_ENGINE_SWITCHES "deaf-teardown,no-destroy-in-callback")
+
+# Run at the end of each directory that registers tests under Wine: gives
+# every such test of the directory the strict engine, unless it is lenient
+# on purpose or names its own switches.
+function(_orvat_strict_engine_for_directory)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} FIXTURES_REQUIRED fixtures)
+    if(NOT "wine" IN_LIST fixtures)
+      continue()
+    endif()
+    get_test_property(${test} ORVAT_LENIENT_ENGINE lenient)
+    if(lenient)
+      continue()
+    endif()
+    get_test_property(${test} ENVIRONMENT environment)
+    if(NOT environment)
+      set(environment)
+    endif()
+    if(NOT environment MATCHES "(^|;)ORVAT_ENGINE_STANDIN_STRICT=")
+      list(APPEND environment "ORVAT_ENGINE_STANDIN_STRICT=${ORVAT_STRICT_ENGINE_SWITCHES}")
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+  endforeach()
+endfunction()
+
+# Schedules the above once for the directory that is being read.
+function(_orvat_strict_engine_at_directory_end)
+  get_property(scheduled DIRECTORY PROPERTY ORVAT_STRICT_ENGINE_SCHEDULED)
+  if(NOT scheduled)
+    set_property(DIRECTORY PROPERTY ORVAT_STRICT_ENGINE_SCHEDULED TRUE)
+    cmake_language(DEFER CALL _orvat_strict_engine_for_directory)
+  endif()
+endfunction()
 
 add_test(NAME wine_prefix_up COMMAND ${ORVAT_WINE_PREFIX_TOOL} up ${ORVAT_WINEPREFIX})
 add_test(NAME wine_prefix_down COMMAND ${ORVAT_WINE_PREFIX_TOOL} down ${ORVAT_WINEPREFIX})
@@ -30,7 +73,8 @@ set_tests_properties(wine_prefix_up PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(wine_prefix_down PROPERTIES FIXTURES_CLEANUP wine)
 
 function(orvat_add_wine_test name)
-  cmake_parse_arguments(T "POINTER;DESKTOP" "COMMAND;DPI;THEME;WORKING_DIRECTORY;TIMEOUT"
+  cmake_parse_arguments(T "POINTER;DESKTOP"
+                        "COMMAND;DPI;THEME;WORKING_DIRECTORY;TIMEOUT;LENIENT_ENGINE"
                         "ARGS;ENVIRONMENT" ${ARGN})
   if(TARGET ${T_COMMAND})
     set(program $<TARGET_FILE:${T_COMMAND}>)
@@ -66,6 +110,13 @@ function(orvat_add_wine_test name)
   if(T_DPI OR T_THEME)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  if(DEFINED T_LENIENT_ENGINE)
+    if(T_LENIENT_ENGINE STREQUAL "")
+      message(FATAL_ERROR "orvat_add_wine_test(${name}): LENIENT_ENGINE needs the reason")
+    endif()
+    set_tests_properties(${name} PROPERTIES ORVAT_LENIENT_ENGINE "${T_LENIENT_ENGINE}")
+  endif()
+  _orvat_strict_engine_at_directory_end()
   set(locks)
   if(T_POINTER)
     list(APPEND locks mouse_pointer)
@@ -79,7 +130,8 @@ function(orvat_add_wine_test name)
 endfunction()
 
 function(orvat_add_gtest name)
-  cmake_parse_arguments(T "POINTER;DESKTOP" "DPI;THEME;TIMEOUT" "SOURCES;LIBRARIES;ARGS" ${ARGN})
+  cmake_parse_arguments(T "POINTER;DESKTOP" "DPI;THEME;TIMEOUT;LENIENT_ENGINE"
+                        "SOURCES;LIBRARIES;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBRARIES})
   set(extra)
@@ -88,6 +140,9 @@ function(orvat_add_gtest name)
       list(APPEND extra ${key} ${T_${key}})
     endif()
   endforeach()
+  if(DEFINED T_LENIENT_ENGINE)
+    list(APPEND extra LENIENT_ENGINE "${T_LENIENT_ENGINE}")
+  endif()
   foreach(flag POINTER DESKTOP)
     if(T_${flag})
       list(APPEND extra ${flag})

@@ -39,6 +39,7 @@ void FrameState::Reset() noexcept {
   getDpiForWindow = DefaultDpiForWindow;
   minimizing = 0;
   frameCommandSent = 0;
+  dragRequestsSentTo = nullptr;
   inSizeMove = 0;
   dpiChangedInSizeMove = 0;
   for (std::atomic<int32_t>* value :

@@ -221,13 +221,20 @@ LRESULT CALLBACK FrameMainWindowProc(HWND window, UINT message, WPARAM wParam, L
       // and before its teardown waits for their threads.
       CloseWindowDrags(window);
       break;
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
+      // Should something in front of this procedure have answered
+      // WM_DESTROY itself, whoever waits is answered now, still before the
+      // host's teardown, which then runs behind; the closed record answers
+      // a drag asked for during it at once.
+      CloseWindowDrags(window);
+      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
       ForgetWindowDrags(window);
       ClearResyncPending(window);
-      break;
+      return result;
+    }
   }
   if (message == DragRequestsQueuedMessage()) {
-    TakeQueuedDragRequests(window);
+    TakeQueuedDragRequests(window, TakeDragRequestsSent(window));
     return 0;
   }
   if (message == DeferredResyncMessage()) {

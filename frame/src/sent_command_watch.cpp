@@ -4,6 +4,7 @@
 
 #include "frame/frame_command.h"
 #include "frame_state.h"
+#include "window_drag.h"
 
 namespace orvat {
 
@@ -15,6 +16,8 @@ LRESULT CALLBACK NoteSentFrameCommand(int code, WPARAM wParam, LPARAM lParam) no
     if (sent.message == WM_FRAME_COMMAND &&
         sent.hwnd == frameState.mainWindow.load(std::memory_order_relaxed)) {
       frameState.frameCommandSent = 1;
+    } else if (sent.message == DragRequestsQueuedMessage()) {
+      frameState.dragRequestsSentTo = sent.hwnd;
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -30,6 +33,14 @@ void WatchSentFrameCommands() noexcept {
 bool TakeFrameCommandSent() noexcept {
   const bool sent = frameState.frameCommandSent != 0;
   frameState.frameCommandSent = 0;
+  return sent;
+}
+
+bool TakeDragRequestsSent(HWND window) noexcept {
+  const bool sent = frameState.dragRequestsSentTo == window;
+  if (sent) {
+    frameState.dragRequestsSentTo = nullptr;
+  }
   return sent;
 }
 

@@ -248,21 +248,34 @@ LRESULT RunOrJoinSizeMoveLoop(HWND window, WPARAM command, LPARAM lParam) noexce
   return result;
 }
 
-void TakeQueuedDragRequests(HWND window) noexcept {
-  // Only the posted message runs the queue: a copy that another thread
-  // sends would run a whole loop inside its sender's wait. The message
-  // carries nothing, so a copy, posted or sent, can only start drags that
-  // this process asked for, and answers nobody early.
-  const std::shared_ptr<WindowDrags> drags = InSendMessage() ? nullptr : Find(window);
+void TakeQueuedDragRequests(HWND window, bool sent) noexcept {
+  // Only a posted copy runs the queue: a sent one would run a whole loop
+  // inside its sender's wait. A posted copy that a modal loop dispatches
+  // inside someone else's send (the system's move loop that another thread
+  // started, a dialog) is taken like any other, and joins the loop that
+  // runs. The message carries nothing, so a copy, posted or sent, can only
+  // start drags that this process asked for, and answers nobody early.
+  const std::shared_ptr<WindowDrags> drags = Find(window);
   if (drags == nullptr) {
     return;
   }
   Completions callers;
+  Completions unposted;
   {
     std::lock_guard<std::mutex> lock(Drags().mutex);
-    callers.swap(drags->requested);
-    drags->request_posted = false;
+    if (!sent) {
+      callers.swap(drags->requested);
+      drags->request_posted = false;
+    } else if (!drags->requested.empty() &&
+               PostMessageW(window, DragRequestsQueuedMessage(), 0, 0) == FALSE) {
+      // The refused copy may have been taken for the window's own posted
+      // one; whoever is queued is told again, or, with the queue full, let
+      // go as when it could not be told the first time.
+      unposted.swap(drags->requested);
+      drags->request_posted = false;
+    }
   }
+  Answer(std::move(unposted), false);
   if (!callers.empty()) {
     StartOrJoin(window, *drags, std::move(callers));
   }
@@ -284,6 +297,8 @@ void CloseWindowDrags(HWND window) noexcept {
 }
 
 void ForgetWindowDrags(HWND window) noexcept {
+  // Closed first, should nobody have closed it: whoever waits is answered.
+  CloseWindowDrags(window);
   Registry& registry = Drags();
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.windows.erase(window);

@@ -16,9 +16,15 @@
 //   window. Only the table's slot on the UI thread runs the loop inside the
 //   call, as the exported interface promises.
 // - The UI thread releases the mouse capture it holds before a loop starts.
+// - The queue is taken only from a posted copy of the message, also when a
+//   modal loop dispatches it inside another thread's send; a sent copy, from
+//   any thread or process, is refused, and a refusal posts again for whoever
+//   is queued, so that no request is left waiting for a message that came.
 // - At WM_DESTROY the record closes under its lock: everyone who waits or
 //   asked is answered then, before the engine is torn down, and a later
 //   request is answered at once, with nothing sent or posted to the window.
+//   Should something in front of the controller answer WM_DESTROY itself,
+//   the same happens at WM_NCDESTROY.
 // - A window the controller could not subclass has no record: a drag then
 //   does what it would without the controller, a plain WM_SYSCOMMAND.
 #ifndef ORVAT_FRAME_WINDOW_DRAG_H_
@@ -47,12 +53,15 @@ void OpenWindowDrags(HWND window) noexcept;
 // Its WM_SYSCOMMAND for a move or size: runs the loop by passing the command
 // on, or joins the running one and returns 0.
 LRESULT RunOrJoinSizeMoveLoop(HWND window, WPARAM command, LPARAM lParam) noexcept;
-// The message that takes the queued requests, and its handling.
+// The message that takes the queued requests, and its handling; `sent` says
+// whether this copy was sent rather than posted (sent_command_watch.h).
 UINT DragRequestsQueuedMessage() noexcept;
-void TakeQueuedDragRequests(HWND window) noexcept;
+void TakeQueuedDragRequests(HWND window, bool sent) noexcept;
 // WM_DESTROY: answers everyone, and from now on nobody waits.
 void CloseWindowDrags(HWND window) noexcept;
-// WM_NCDESTROY: the record goes.
+// WM_NCDESTROY: CloseWindowDrags, should WM_DESTROY not have come, before the
+// message goes on; once it has been passed on, ForgetWindowDrags: the record
+// goes.
 void ForgetWindowDrags(HWND window) noexcept;
 
 // Whether a loop runs on `window`. UI thread only. For tests and

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvat {
 
@@ -24,6 +26,35 @@ std::optional<int> TakeRequestedExit() {
   return exit_code;
 }
 
+// Work put off until the loop has control again, in the order it came.
+struct PutOffWork {
+  const void* owner;
+  std::function<void()> work;
+};
+thread_local int running_loops = 0;
+thread_local std::vector<PutOffWork> put_off;
+
+// Runs what was put off, and what that puts off in turn.
+void RunPutOffWork() {
+  while (!put_off.empty()) {
+    PutOffWork next = std::move(put_off.front());
+    put_off.erase(put_off.begin());
+    next.work();
+  }
+}
+
+// Marks the loop running for as long as it lives.
+class RunningLoop {
+ public:
+  RunningLoop() { ++running_loops; }
+  ~RunningLoop() {
+    --running_loops;
+    RunPutOffWork();
+  }
+  RunningLoop(const RunningLoop&) = delete;
+  RunningLoop& operator=(const RunningLoop&) = delete;
+};
+
 UINT QueueEndMark() {
   static const UINT message = RegisterWindowMessageW(kQueueEndMarkName);
   return message;
@@ -32,6 +63,7 @@ UINT QueueEndMark() {
 void Deliver(const MSG& message) {
   TranslateMessage(&message);
   DispatchMessageW(&message);
+  RunPutOffWork();
 }
 
 // Delivers the posted messages that were queued when the quit was asked for,
@@ -56,6 +88,7 @@ void DeliverWhatWasQueued() {
 }
 
 int EndLoop(int exit_code) {
+  RunPutOffWork();
   DeliverWhatWasQueued();
   requested_exit_code.reset();
   return exit_code;
@@ -68,7 +101,22 @@ void RequestQuit(int exit_code) {
   PostQuitMessage(exit_code);
 }
 
+bool PutOffUntilTheLoopHasControl(const void* owner, std::function<void()> work) {
+  if (running_loops == 0) {
+    return false;
+  }
+  put_off.push_back({owner, std::move(work)});
+  return true;
+}
+
+void WithdrawPutOffWork(const void* owner) {
+  for (auto it = put_off.begin(); it != put_off.end();) {
+    it = it->owner == owner ? put_off.erase(it) : it + 1;
+  }
+}
+
 int RunMessageLoop() {
+  const RunningLoop running;
   // Not GetMessageW: a message another thread sends is handled inside it,
   // and a nested loop run there (a drag through the table from the app's
   // thread) may take the quit message, leaving GetMessageW waiting for good.
@@ -76,7 +124,14 @@ int RunMessageLoop() {
   // remembered request is seen.
   MSG message;
   for (;;) {
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    for (;;) {
+      // Sent messages are served inside the peek; what they put off runs
+      // once it has returned.
+      const BOOL got = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+      RunPutOffWork();
+      if (!got) {
+        break;
+      }
       if (message.message == WM_QUIT) {
         requested_exit_code.reset();
         return static_cast<int>(message.wParam);

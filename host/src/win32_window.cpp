@@ -10,7 +10,10 @@
 //      DefWindowProcW.
 // WM_DESTROY is the one exception to "goes no further": once the chain has
 // answered it, StaticWindowProc tears the host down and asks the loop to
-// quit, whoever answered.
+// quit, whoever answered; should WM_DESTROY never reach it (a subclass in
+// front answered it), it does so at WM_NCDESTROY. While the message loop
+// runs, the teardown itself waits until the loop has control again, so the
+// engine is never destroyed inside a call of its own.
 //
 // base/content_fit sizes the content. This class fits it to the client area
 // on attach and at every WM_SIZE. The frame controller forces a resize where
@@ -165,6 +168,7 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     AskForNonClientScalingIfNeeded(hwnd, self->creation_awareness_);
     self->window_.reset(hwnd);
+    self->destruction_handled_ = false;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
@@ -173,19 +177,35 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND hwnd, UINT message, WPARAM w
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   const LRESULT result = self->HandleMessage(hwnd, message, wParam, lParam);
-  if (message == WM_DESTROY) {
+  if ((message == WM_DESTROY || message == WM_NCDESTROY) && !self->destruction_handled_) {
     // The engine or a plugin's delegate may answer WM_DESTROY before the
-    // handlers below it see it; the host's own teardown and the quit happen
-    // whatever they answered, after all of them.
+    // handlers below it see it, and a subclass set in front of the chain
+    // may keep it from this procedure altogether; the host's own teardown
+    // and the quit happen whatever they answered, after all of them, at the
+    // latest when the window's last message arrives.
     self->OnDestroyed();
   }
   return result;
 }
 
 void Win32Window::OnDestroyed() noexcept {
+  destruction_handled_ = true;
   // The system destroys the window; this object no longer owns it.
   window_.release();
-  Teardown();
+  // The window may go from inside a call of the engine's (a plugin's handler
+  // or delegate that closes it, a modal loop it runs, app code the engine
+  // runs on this thread): the engine must not be torn down under its own
+  // call. While the message loop runs, the teardown waits until the loop
+  // has control again, with nothing it called still on the stack.
+  bool put_off = false;
+  try {
+    put_off = PutOffUntilTheLoopHasControl(this, [this] { Teardown(); });
+  } catch (...) {
+    // Out of memory: torn down at once, as without a loop.
+  }
+  if (!put_off) {
+    Teardown();
+  }
   if (quit_when_closed_) {
     RequestQuit(0);
   }
@@ -229,6 +249,8 @@ bool Win32Window::OnWindowCreated() { return true; }
 void Win32Window::OnTeardown() {}
 
 void Win32Window::Teardown() {
+  // Done now, so nothing put off is left for later.
+  WithdrawPutOffWork(this);
   OnTeardown();
   // Destroying sends WM_DESTROY, whose handling runs inside this call and
   // finds the owner already empty.

@@ -242,7 +242,34 @@ TEST(MethodChannel, AnswersGivenAfterTheEngineIsGoneAreDropped) {
   }
 }
 
+// The stand-in engine without its no-destroy-in-callback switch while this
+// lives (the engine reads its switches when they matter); deaf-teardown stays.
+class LenientEngineForThisTest {
+ public:
+  LenientEngineForThisTest() {
+    char value[256];
+    const DWORD length = GetEnvironmentVariableA(kVariable, value, sizeof(value));
+    had_ = length > 0 && length < sizeof(value);
+    if (had_) saved_.assign(value, length);
+    SetEnvironmentVariableA(kVariable, "deaf-teardown");
+  }
+  ~LenientEngineForThisTest() {
+    SetEnvironmentVariableA(kVariable, had_ ? saved_.c_str() : nullptr);
+  }
+  LenientEngineForThisTest(const LenientEngineForThisTest&) = delete;
+  LenientEngineForThisTest& operator=(const LenientEngineForThisTest&) = delete;
+
+ private:
+  static constexpr char kVariable[] = "ORVAT_ENGINE_STANDIN_STRICT";
+  bool had_ = false;
+  std::string saved_;
+};
+
+// An engine that lets a handler end it, as a real one may: the stand-in runs
+// without its no-destroy-in-callback switch here, which would end the
+// process at that misuse.
 TEST(MethodChannel, AHandlerThatEndsTheEngineRunsToItsEndAndItsAnswerIsDropped) {
+  const LenientEngineForThisTest lenient;
   SenderRun run({{kMethodsChannel, Call("close")}});
   // On a registrar's messenger, which the engine's end destroys with the
   // registrar and every handler installed through it.
@@ -378,7 +405,9 @@ TEST(PluginRegistrarWindows, DelegatesMayRegisterAndUnregisterDelegatesWhileThey
   EXPECT_EQ(offered, (std::vector<std::string>{"added"}));
 }
 
+// As for a handler: without no-destroy-in-callback.
 TEST(PluginRegistrarWindows, ADelegateThatEndsTheEngineEndsTheWalk) {
+  const LenientEngineForThisTest lenient;
   SenderRun run({});
   PluginRegistrarWindows* registrar = PluginRegistrarManager::GetInstance()->GetRegistrar(
       run.controller().engine()->GetRegistrarForPlugin("EndingPlugin"));

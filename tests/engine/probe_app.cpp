@@ -121,6 +121,19 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
                                         orvat::standin::app::MessageData(event));
          // Only the first answer counts.
          orvat::standin::app::Reply(p.host, event.reply_id, "again");
+         // Goes through the window thread's queue behind both answers: once
+         // it is back, a second answer passed on would have arrived.
+         NoteSend(p, "echo", probe::kEchoChannel, "after the answers");
+         p.Done();
+       }},
+      {"leave-two-unanswered",
+       [](const Probe& p) {
+         OrvatAppEvent event{};
+         for (int taken = 0; taken < 2; ++taken) {
+           if (!p.WaitFor(ORVAT_EVENT_MESSAGE, &event)) return;
+         }
+         // Behind anything the engine would have answered for the app.
+         NoteSend(p, "echo", probe::kEchoChannel, "both taken");
          p.Done();
        }},
       {"records",
@@ -173,6 +186,29 @@ const std::map<std::string, std::function<void(const Probe&)>>& Scenarios() {
          // Served by the window thread while it waits for this app to return.
          const LRESULT answer = SendMessageW(p.HostWindow(), probe::kAskMessage, 0, 0);
          p.Note("sent " + std::to_string(answer));
+       }},
+      {"sendmessage-bounded",
+       [](const Probe& p) {
+         p.AwaitShutdown();
+         // A teardown that serves what other threads send answers at once; a
+         // deaf one never does while it waits for this app, whatever the bound.
+         DWORD_PTR answer = 0;
+         const LRESULT answered = SendMessageTimeoutW(p.HostWindow(), probe::kAskMessage, 0, 0,
+                                                      SMTO_NORMAL, 300, &answer);
+         p.Note("sent-bounded " + std::to_string(answered != 0 ? 1 : 0));
+       }},
+      {"as-engine",
+       [](const Probe& p) {
+         p.Note("entry-thread " + Number(GetCurrentThreadId()));
+         DWORD ran_on = 0;
+         p.Note("asking");
+         const int32_t status = orvat::standin::app::RunAsEngine(p.host, [&] {
+           ran_on = GetCurrentThreadId();
+           p.Note(std::string("ran on-window-thread ") +
+                  (GetWindowThreadProcessId(p.HostWindow(), nullptr) == ran_on ? "1" : "0"));
+         });
+         p.Note("as-engine " + Number(status) + " " + Number(ran_on));
+         p.Done();
        }},
       {"stubborn",
        [](const Probe& p) {

@@ -4,8 +4,9 @@
 // Numbers are hexadecimal; p posts, s sends, b does both. Garbage values of
 // its own (null, small numbers, unmapped and shared-page addresses) follow,
 // each posted and sent. With --message, the deliveries are of the window
-// message registered under <name> instead, with the given wParam and lParam,
-// and no garbage follows. Exits 0 when every send was answered.
+// message registered under <name> instead (or, for #<number>, the message of
+// that number), with the given wParam and lParam, and no garbage follows.
+// Exits 0 when every send was answered.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -68,7 +69,9 @@ int main() {
   UINT message = WM_FRAME_COMMAND;
   int first_delivery = 2;
   if (argc > 2 && std::wcsncmp(argv[2], kMessageOption, kMessageOptionLength) == 0) {
-    message = RegisterWindowMessageW(argv[2] + kMessageOptionLength);
+    const wchar_t* name = argv[2] + kMessageOptionLength;
+    message = name[0] == L'#' ? static_cast<UINT>(std::wcstoul(name + 1, nullptr, 16))
+                              : RegisterWindowMessageW(name);
     first_delivery = 3;
   }
   std::vector<Delivery> deliveries;
@@ -96,7 +99,8 @@ int main() {
     }
     if (delivery.send) {
       DWORD_PTR result = 0;
-      if (!SendMessageTimeoutW(window, message, delivery.code, delivery.lParam, SMTO_NORMAL, 5000,
+      // Long enough for a move loop that the send starts and the test ends.
+      if (!SendMessageTimeoutW(window, message, delivery.code, delivery.lParam, SMTO_NORMAL, 30000,
                                &result)) {
         ++unanswered;
       }

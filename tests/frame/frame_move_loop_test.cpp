@@ -20,6 +20,7 @@
 #include "frame_state.h"
 #include "held_left_button.h"
 #include "message_only_window.h"
+#include "executable_folder.h"
 #include "process_runner.h"
 #include "test_windows.h"
 #include "window_drag.h"
@@ -646,6 +647,238 @@ TEST_F(FrameMoveLoopTest, CopiesOfTheDragRequestFromAnotherProcessReleaseNobody)
   EXPECT_EQ(during.exit_code, 0u) << during.err;
   EXPECT_FALSE(returned_before_release) << "a copy released a waiting caller";
   EXPECT_EQ(loops.entered, 1);
+}
+
+
+// Waits, without a clock of its own beyond the patience that keeps a broken
+// program from hanging the test, until `condition` holds.
+template <typename Condition>
+bool WaitUpTo(DWORD patience_ms, Condition condition) {
+  const ULONGLONG until = GetTickCount64() + patience_ms;
+  while (!condition()) {
+    if (GetTickCount64() > until) return false;
+    Sleep(2);
+  }
+  return true;
+}
+
+// Counts the moves that reach the window as its system command, from in
+// front of every procedure: each drag the window takes arrives so, one that
+// joins a running loop too.
+void CountMoves(HWND window, std::atomic<int>* moves) {
+  SetWindowSubclass(
+      window,
+      [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+         DWORD_PTR ref_data) -> LRESULT {
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOVE) {
+          ++*reinterpret_cast<std::atomic<int>*>(ref_data);
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+      },
+      0x6A06, reinterpret_cast<DWORD_PTR>(moves));
+}
+
+std::wstring HexOfWindow(HWND window) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window)));
+  return text;
+}
+
+// The system's move loop may run inside a move command that another thread
+// or program sent; everything the loop dispatches then runs inside that
+// send, the window's own posted drag request too. A drag asked for
+// meanwhile, on the window's thread (as the channel asks) or from another
+// thread (the table's slot), joins that loop, is answered once it has
+// ended, and leaves the window ready to run the next drag.
+TEST_F(FrameMoveLoopTest, DragsAskedForWhileALoopRunsInsideAnotherSendJoinIt) {
+  struct Case {
+    const char* what;
+    bool from_another_process;
+  };
+  const Case cases[] = {
+      {"loop started by a send from another thread", false},
+      {"loop started by a send from another process", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFrameController();
+    const HeldLeftButton button;
+    ASSERT_TRUE(HeldLeftButton::Down());
+    const HWND main_window = CreateMainWindow();
+    ShowWindow(main_window, SW_SHOWNOACTIVATE);
+    LoopCount loops;
+    CountLoops(main_window, &loops);
+    std::atomic<int> moves{0};
+    CountMoves(main_window, &moves);
+    ActionWindow actions;
+    const DWORD ui_thread = GetCurrentThreadId();
+
+    std::atomic<bool> loop_returned{false};
+    std::thread loop_sender([&] {
+      if (c.from_another_process) {
+        RunProcess(ExecutableFolder() + L"frame_foreign_sender.exe",
+                   HexOfWindow(main_window) + L" --message=#112 sf012:0", 60000);
+      } else {
+        SendMessageW(main_window, WM_SYSCOMMAND, kMoveByCaption, 0);
+      }
+      loop_returned = true;
+    });
+
+    std::atomic<bool> channel_answered{false};
+    std::atomic<bool> channel_dragged{false};
+    std::atomic<bool> table_returned{false};
+    std::atomic<int> table_result{-1};
+    bool loop_seen = false;
+    bool both_taken = false;
+    bool answered_while_loop_ran = false;
+    std::thread table_caller;
+    std::thread watcher([&] {
+      loop_seen = WaitUpTo(20000, [&] { return InMoveLoop(ui_thread); });
+      if (loop_seen) {
+        // On the window's thread, from a message the loop dispatches.
+        actions.Post([&] {
+          RequestMainWindowDrag([&](bool dragged) {
+            channel_dragged = dragged;
+            channel_answered = true;
+          });
+        });
+        if (WaitUpTo(10000, [&] { return moves >= 2; })) {
+          table_caller = std::thread([&] {
+            table_result = frame_drag_app_window();
+            table_returned = true;
+          });
+          both_taken = WaitUpTo(10000, [&] { return moves >= 3; });
+        }
+        answered_while_loop_ran = channel_answered || table_returned;
+      }
+      PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
+    });
+    const bool answered = PumpMessagesUntil(
+        [&] { return loop_returned && channel_answered && table_returned; }, 30000);
+    watcher.join();
+    if (!answered) DestroyWindow(main_window);  // lets whoever waits go
+    PumpMessagesUntil([&] { return loop_returned.load(); }, 30000);
+    loop_sender.join();
+    if (table_caller.joinable()) table_caller.join();
+    PumpPendingMessages();
+
+    ASSERT_TRUE(loop_seen) << "the sent move command ran no loop";
+    EXPECT_TRUE(both_taken) << "a drag asked for while the loop ran was never taken";
+    EXPECT_FALSE(answered_while_loop_ran) << "a drag was answered while the loop still ran";
+    ASSERT_TRUE(answered) << "a drag asked for while the loop ran was left waiting";
+    EXPECT_TRUE(channel_dragged);
+    EXPECT_EQ(table_result.load(), 1);
+    EXPECT_EQ(loops.entered, 1) << "a drag nested a loop of its own";
+
+    // Nothing is left stuck: the next drag runs its own loop and returns.
+    std::atomic<bool> next_returned{false};
+    {
+      MoveLoopEnder ender(main_window, ui_thread);
+      std::thread next([&] {
+        frame_drag_app_window();
+        next_returned = true;
+      });
+      const bool returned = PumpMessagesUntil([&] { return next_returned.load(); }, 30000);
+      if (!returned) DestroyWindow(main_window);
+      next.join();
+      EXPECT_TRUE(returned) << "the next drag was left waiting";
+      EXPECT_TRUE(ender.saw_loop());
+    }
+    PumpPendingMessages();
+    EXPECT_EQ(loops.entered, 2);
+  }
+}
+
+// A copy of the drag request that is sent, from this thread or another, is
+// refused, even while a request of this process waits; the posted one then
+// takes it. No loop runs inside the sender's wait.
+TEST_F(FrameMoveLoopTest, ASentCopyOfTheDragRequestIsRefusedAndThePostedOneTakesTheQueue) {
+  struct Case {
+    const char* what;
+    bool from_another_thread;
+  };
+  const Case cases[] = {{"sent from the window's own thread", false},
+                        {"sent from another thread", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFrameController();
+    const HWND main_window = CreateMainWindow();
+    // Hidden: a move command that got through would run no loop, and the
+    // count shows it.
+    std::atomic<int> moves{0};
+    CountMoves(main_window, &moves);
+    bool answered = false;
+    RequestMainWindowDrag([&](bool) { answered = true; });
+    if (c.from_another_thread) {
+      std::atomic<bool> returned{false};
+      std::thread sender([&] {
+        SendMessageW(main_window, DragRequestsQueuedMessage(), 0, 0);
+        returned = true;
+      });
+      // Only what is sent is served here; the posted request stays queued.
+      while (!returned) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      }
+      sender.join();
+    } else {
+      SendMessageW(main_window, DragRequestsQueuedMessage(), 0, 0);
+    }
+    EXPECT_EQ(moves.load(), 0) << "a sent copy took the queue";
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return answered; }));
+    EXPECT_EQ(moves.load(), 1);
+  }
+}
+
+// A subclass set in front of the controller's may answer WM_DESTROY itself.
+// Whoever asked for a drag is then answered at WM_NCDESTROY, as at
+// WM_DESTROY: the table's caller on another thread with true, the channel's
+// with success. Here both are still queued when the window goes.
+TEST_F(FrameMoveLoopTest, ADestructionAnsweredInFrontOfTheControllerStillAnswersEveryone) {
+  const HWND main_window = CreateMainWindow();
+  SetWindowSubclass(
+      main_window,
+      [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+         DWORD_PTR) -> LRESULT {
+        if (message == WM_DESTROY) return 0;
+        return DefSubclassProc(window, message, wParam, lParam);
+      },
+      0x6A07, 0);
+
+  auto table_returned = std::make_shared<std::atomic<bool>>(false);
+  auto table_result = std::make_shared<std::atomic<int>>(-1);
+  std::thread table_caller([table_returned, table_result] {
+    *table_result = frame_drag_app_window();
+    *table_returned = true;
+  });
+  // Its request is queued once the window's message is: this thread takes
+  // nothing from its queue until the window has gone.
+  MSG queued;
+  const UINT drag_message = DragRequestsQueuedMessage();
+  const bool request_queued = WaitUpTo(10000, [&] {
+    return PeekMessageW(&queued, main_window, drag_message, drag_message, PM_NOREMOVE) != FALSE;
+  });
+  bool channel_answered = false;
+  bool channel_dragged = false;
+  RequestMainWindowDrag([&](bool dragged) {
+    channel_dragged = dragged;
+    channel_answered = true;
+  });
+  DestroyWindow(main_window);
+  const bool table_answered = PumpMessagesUntil([&] { return table_returned->load(); }, 10000);
+  if (table_answered) {
+    table_caller.join();
+  } else {
+    table_caller.detach();  // nobody is left to answer it
+  }
+  PumpPendingMessages();
+  ASSERT_TRUE(request_queued);
+  EXPECT_TRUE(table_answered) << "the table's caller was left waiting";
+  EXPECT_EQ(table_result->load(), 1);
+  EXPECT_TRUE(channel_answered) << "the channel's caller was left waiting";
+  EXPECT_TRUE(channel_dragged);
 }
 
 }  // namespace

@@ -360,7 +360,7 @@ TEST(Handover, AWindowWhoseEngineRefusesTheListLeavesItWithTheLaterStart) {
       {"the app returned after it listened", L"first --listen --return", {}, "RETURNED\n"},
       {"the engine refuses the host's messages",
        L"first --listen",
-       {L"ORVAT_ENGINE_STANDIN_STRICT=refuse-host-messages"},
+       {L"ORVAT_ENGINE_STANDIN_STRICT=deaf-teardown,no-destroy-in-callback,refuse-host-messages"},
        kListening},
   };
   for (const auto& c : cases) {

@@ -1,12 +1,15 @@
 // The UI thread's message loop at its end: what was queued before the quit
 // is still delivered, a nested loop that takes the quit message does not keep
-// it running, and a message that keeps posting itself cannot either.
+// it running, and a message that keeps posting itself cannot either. Work put
+// off from inside a message runs only once that message has returned to the
+// loop, never inside a nested loop it runs.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/owned_handles.h"
@@ -23,11 +26,33 @@ enum Step : UINT {
   kQuit,                  // asks the loop to end with wParam as the exit code
   kQuitInsideNestedLoop,  // the same, then a nested loop takes the quit message
   kRepostItself,          // noted and posted again, for ever
+  kPutOff,                // puts work off, runs a nested loop for one note, then quits
+  kPutOffAndWithdraw,     // puts work off and withdraws it
 };
 
 std::vector<std::wstring>& Delivered() {
   static std::vector<std::wstring> delivered;
   return delivered;
+}
+
+bool inside_put_off_handler = false;
+
+void PutOffNotedWork(const wchar_t* what) {
+  const std::wstring work = what;
+  PutOffUntilTheLoopHasControl(&inside_put_off_handler, [work] {
+    Delivered().push_back(inside_put_off_handler ? L"work inside its message" : work);
+  });
+}
+
+// A modal loop inside a handler, as a plugin's dialog runs one: it delivers
+// one note the handler posts.
+void RunNestedLoopForOneNote(HWND window) {
+  PostMessageW(window, kNote, 7, 0);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    DispatchMessageW(&message);
+    if (message.message == kNote) break;
+  }
 }
 
 LRESULT CALLBACK StepProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -52,6 +77,19 @@ LRESULT CALLBACK StepProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       return 0;
     }
+    case kPutOff:
+      inside_put_off_handler = true;
+      Delivered().push_back(L"put off");
+      PutOffNotedWork(L"work");
+      RunNestedLoopForOneNote(window);
+      Delivered().push_back(L"returns");
+      inside_put_off_handler = false;
+      PostMessageW(window, kQuit, 6, 0);
+      return 0;
+    case kPutOffAndWithdraw:
+      PutOffNotedWork(L"withdrawn work");
+      WithdrawPutOffWork(&inside_put_off_handler);
+      return 0;
     case kRepostItself:
       if (wParam == 0) Delivered().push_back(L"repost");
       PostMessageW(window, kRepostItself, 1, 0);
@@ -117,6 +155,33 @@ TEST_F(MessageLoopTest, DeliversWhatWasQueuedBeforeTheQuitThenEnds) {
     MSG left;
     EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
   }
+}
+
+TEST_F(MessageLoopTest, WorkPutOffInsideAMessageRunsOnceTheMessageHasReturnedToTheLoop) {
+  struct Case {
+    const char* what;
+    bool sent_from_another_thread;
+  };
+  const Case cases[] = {{"posted", false}, {"sent from another thread", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DropQueued();
+    Delivered().clear();
+    Post(kPutOffAndWithdraw);
+    std::thread sender;
+    if (c.sent_from_another_thread) {
+      const HWND window = window_.get();
+      sender = std::thread([window] { SendMessageW(window, kPutOff, 0, 0); });
+    } else {
+      Post(kPutOff);
+    }
+    EXPECT_EQ(RunMessageLoop(), 6);
+    if (sender.joinable()) sender.join();
+    EXPECT_EQ(Delivered(), (std::vector<std::wstring>{L"put off", L"note 7", L"returns", L"work",
+                                                      L"quit"}));
+  }
+  // Without a loop nothing is put off: the caller does the work itself.
+  EXPECT_FALSE(PutOffUntilTheLoopHasControl(nullptr, [] { Delivered().push_back(L"late"); }));
 }
 
 TEST_F(MessageLoopTest, AMessageThatKeepsPostingItselfDoesNotKeepTheLoopRunning) {

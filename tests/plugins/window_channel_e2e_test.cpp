@@ -143,11 +143,9 @@ TEST(WindowChannel, TheDragReplyComesOnlyAfterTheMoveLoopHasEnded) {
   ASSERT_EQ(e2e::ReportedOnce(outcome.out, "VISIBLE"), "1") << outcome.out;
   EXPECT_EQ(e2e::ReportedOnce(outcome.out, "REPLY"), HexOf(kSuccessWithNull));
 
-  const double loop_seen_at = std::stod(e2e::ReportedOnce(outcome.out, "LOOP_SEEN_AT"));
-  const double released_at = std::stod(e2e::ReportedOnce(outcome.out, "RELEASED_AT"));
-  const double replied_at = std::stod(e2e::ReportedOnce(outcome.out, "REPLIED_AT"));
-  EXPECT_GE(loop_seen_at, 0) << "the move loop never ran";
-  EXPECT_GT(replied_at, released_at) << "the reply came while the loop still ran";
+  ASSERT_EQ(e2e::ReportedOnce(outcome.out, "LOOP_SEEN"), "1") << "the move loop never ran";
+  EXPECT_EQ(e2e::ReportedOnce(outcome.out, "ANSWERED_WHILE_LOOP_RAN"), "0")
+      << "the reply came while the loop still ran";
 }
 
 }  // namespace

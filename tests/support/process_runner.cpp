@@ -16,11 +16,32 @@ std::string WithoutCarriageReturns(const std::string& text) {
   return clean;
 }
 
+// The name of a "NAME=value" entry, with its '='.
+std::wstring EntryName(const wchar_t* entry) {
+  const wchar_t* equals = wcschr(entry[0] == L'=' ? entry + 1 : entry, L'=');
+  return equals == nullptr ? std::wstring(entry) : std::wstring(entry, equals + 1);
+}
+
+// This process's environment with `extra` ("NAME=value") in it: an entry of
+// `extra` takes the place of an inherited one of the same name (names
+// compared as Windows compares them, without regard to case), so that a
+// test can turn off what every test inherits.
 std::vector<wchar_t> EnvironmentBlock(const std::vector<std::wstring>& extra) {
+  const auto replaced = [&extra](const wchar_t* entry) {
+    const std::wstring name = EntryName(entry);
+    for (const std::wstring& added : extra) {
+      const std::wstring added_name = EntryName(added.c_str());
+      if (CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), added_name.c_str(),
+                               static_cast<int>(added_name.size()), TRUE) == CSTR_EQUAL) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::vector<wchar_t> block;
   wchar_t* inherited = GetEnvironmentStringsW();
   for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1) {
-    block.insert(block.end(), entry, entry + wcslen(entry) + 1);
+    if (!replaced(entry)) block.insert(block.end(), entry, entry + wcslen(entry) + 1);
   }
   FreeEnvironmentStringsW(inherited);
   for (const std::wstring& entry : extra) {

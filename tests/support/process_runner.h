@@ -69,7 +69,7 @@ struct ProcessOutcome {
 // A program started as StartProcess does, with its stdout and stderr
 // collected as they come, so that a test can wait for a line while it runs.
 // Environment variables in `extra_environment` ("NAME=value") are added to
-// the inherited ones. One still running when this object goes is killed.
+// the inherited ones, in place of any of the same name. One still running when this object goes is killed.
 class RunningProcess {
  public:
   RunningProcess(const std::wstring& program, const std::wstring& command_line_tail,

@@ -2,6 +2,8 @@
 #ifndef ORVAT_HOST_MESSAGE_LOOP_H_
 #define ORVAT_HOST_MESSAGE_LOOP_H_
 
+#include <functional>
+
 namespace orvat {
 
 // Posts the quit message and remembers that it was posted. A nested loop
@@ -20,6 +22,16 @@ void RequestQuit(int exit_code);
 // delivered message that opens a modal loop of its own (a dialog), which
 // runs until it ends.
 int RunMessageLoop();
+
+// While RunMessageLoop runs on this thread, puts `work` off until the loop
+// has control again: once the message being delivered (or the sent messages
+// being served) has returned to it, so that nothing the loop called (the
+// engine's dispatch, a plugin's handler, a modal loop) is still on the
+// stack. Returns false, and does nothing, when no loop runs: the caller then
+// does the work itself. Work put off by an owner that goes first must be
+// withdrawn with WithdrawPutOffWork.
+bool PutOffUntilTheLoopHasControl(const void* owner, std::function<void()> work);
+void WithdrawPutOffWork(const void* owner);
 
 }  // namespace orvat
 

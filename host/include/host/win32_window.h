@@ -61,11 +61,14 @@ class Win32Window {
   virtual void OnTeardown();
 
  private:
-  // The host's own work at WM_DESTROY: the window handle is let go, the
-  // teardown runs and, if asked for, the message loop ends.
+  // The host's own work at WM_DESTROY, or at WM_NCDESTROY when something in
+  // front of this class answered WM_DESTROY itself: the window handle is let
+  // go, the teardown runs and, if asked for, the message loop ends. Once per
+  // window.
   void OnDestroyed() noexcept;
 
   bool quit_when_closed_ = false;
+  bool destruction_handled_ = false;  // OnDestroyed ran for the current window
   // The DPI awareness the window being created gets, taken just before.
   WindowDpiAwareness creation_awareness_ = WindowDpiAwareness::kUnknown;
   UniqueWindow window_;

@@ -47,6 +47,11 @@ extern "C" {
  * is `null` or its entries in hex between brackets, separated by spaces
  * (a null entry reads `null`). */
 #define ORVAT_QUERY_ENGINE_PROPERTIES "engine-properties"
+/* How often the main window's move or size command reached the engine's
+ * top-level hook while the view still held the mouse capture: a drag that
+ * did not take the capture back on the UI thread before the loop. One line,
+ * the count. */
+#define ORVAT_QUERY_LOOPS_WITH_VIEW_CAPTURE "loops-with-view-capture"
 
 /* Later starts of Orvat, on a channel of the host in the standard method
  * encoding. Until the app calls "listen" (no arguments; answered success),
@@ -149,6 +154,17 @@ typedef struct OrvatAppHost {
    * (NUL-terminated when there is room; buffer may be null when capacity is
    * 0) and returns the full length. */
   size_t (*query)(void* context, const char* what, char* buffer, size_t capacity);
+
+  /* Runs `code(code_context)` as the engine runs the app's code, and returns
+   * once it has run: ORVAT_SEND_REPLIED, or ORVAT_SEND_CANCELLED when the
+   * engine shut down before it could run it. By default it runs on this
+   * thread. Under the engine's strict switch "app-calls-on-ui-thread" it
+   * runs on the window thread inside the engine's own task, as an engine
+   * that runs the app's code on the platform's thread would run it; calls
+   * into the host from there (the frame controller's table, window
+   * messages) arrive on the UI thread, and the host may run a modal loop
+   * inside them. The code must not call the other functions of this table. */
+  int32_t (*run_as_engine)(void* context, void (*code)(void* code_context), void* code_context);
 } OrvatAppHost;
 
 /* Returns the app's exit status; the engine ignores it. */

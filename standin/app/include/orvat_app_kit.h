@@ -55,6 +55,14 @@ inline std::string MessageData(const OrvatAppEvent& event) {
   return std::string(reinterpret_cast<const char*>(event.data), event.size);
 }
 
+// Runs `code` as the engine runs the app's code (OrvatAppHost::run_as_engine):
+// on this thread, or on the window thread inside the engine's task.
+template <typename Code>
+int32_t RunAsEngine(const OrvatAppHost& host, Code code) {
+  return host.run_as_engine(
+      host.context, [](void* context) { (*static_cast<Code*>(context))(); }, &code);
+}
+
 }  // namespace orvat::standin::app
 
 #endif  // ORVAT_STANDIN_APP_ORVAT_APP_KIT_H_

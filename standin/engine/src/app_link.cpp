@@ -46,6 +46,11 @@ void AppLink::RecordHandlerInstalled(const std::string& channel) {
   handler_order_.push_back(channel);
 }
 
+void AppLink::CountLoopWithViewCapture() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++loops_with_view_capture_;
+}
+
 void AppLink::CountFontReload() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++font_reloads_;
@@ -165,6 +170,8 @@ void AppLink::BeginShutdown() {
     if (task.kind == WindowTask::Kind::kDeliverAppMessage) {
       task.app_message->status = ORVAT_SEND_CANCELLED;
       task.app_message->done = true;
+    } else if (task.kind == WindowTask::Kind::kRunAppCode) {
+      task.app_code->done = true;  // never ran
     } else {
       kept.push_back(std::move(task));
     }
@@ -264,7 +271,31 @@ std::string AppLink::Query(const std::string& what) {
   if (what == ORVAT_QUERY_ANSWERS) return answers_.Text();
   if (what == ORVAT_QUERY_DELIVERED) return delivered_.Text();
   if (what == ORVAT_QUERY_ENGINE_PROPERTIES) return FormatRecord(engine_properties_);
+  if (what == ORVAT_QUERY_LOOPS_WITH_VIEW_CAPTURE) {
+    return FormatRecord({std::to_string(loops_with_view_capture_)});
+  }
   return std::string();
+}
+
+int32_t AppLink::RunOnWindowThread(void (*code)(void*), void* context) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (shutting_down_) return ORVAT_SEND_CANCELLED;
+  auto queued = std::make_shared<AppCode>();
+  queued->code = code;
+  queued->context = context;
+  WindowTask task;
+  task.kind = WindowTask::Kind::kRunAppCode;
+  task.app_code = queued;
+  PushTaskLocked(std::move(task));
+  app_wakeup_.wait(lock, [&] { return queued->done; });
+  return queued->ran ? ORVAT_SEND_REPLIED : ORVAT_SEND_CANCELLED;
+}
+
+void AppLink::AppCodeRan(const std::shared_ptr<AppCode>& code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  code->ran = true;
+  code->done = true;
+  app_wakeup_.notify_all();
 }
 
 void AppLink::AppReturned() {

@@ -33,16 +33,30 @@ using Bytes = std::vector<uint8_t>;
 struct AppMessage {
   std::string channel;
   Bytes data;
+  // The copies a handler is handed, overwritten once it has returned: the
+  // message is the handler's only while it runs.
+  std::string handed_channel;
+  Bytes handed_data;
   bool done = false;
   int32_t status = ORVAT_SEND_CANCELLED;
   Bytes reply;
 };
 
 // Work the window thread does on the app's behalf, in the order it arose.
+// App code the engine runs in its own task. Shared with the app thread that
+// waits for it.
+struct AppCode {
+  void (*code)(void*) = nullptr;
+  void* context = nullptr;
+  bool done = false;
+  bool ran = false;
+};
+
 struct WindowTask {
-  enum class Kind { kDeliverAppMessage, kCompleteHostMessage };
+  enum class Kind { kDeliverAppMessage, kCompleteHostMessage, kRunAppCode };
   Kind kind = Kind::kDeliverAppMessage;
   std::shared_ptr<AppMessage> app_message;  // kDeliverAppMessage
+  std::shared_ptr<AppCode> app_code;        // kRunAppCode
   uint64_t host_message_id = 0;             // kCompleteHostMessage
   bool answered = false;                    // false: the app will never answer
   Bytes answer;
@@ -71,6 +85,7 @@ class AppLink {
   void RecordRegistrarLookup(const std::string& plugin_name, const void* registrar);
   void RecordHandlerInstalled(const std::string& channel);
   void CountFontReload();
+  void CountLoopWithViewCapture();
 
   void MarkAppRunning();
   // Queues a host message for the app. False when no app can take it (none
@@ -113,8 +128,16 @@ class AppLink {
   void SetText(std::string utf8_text);
   HWND ViewWindow();
   std::string Query(const std::string& what);
+  // Queues `code` for the window thread and waits until it has run there, or
+  // until shutdown makes that impossible.
+  int32_t RunOnWindowThread(void (*code)(void*), void* context);
   // The app's entry returned: what it left unanswered is answered empty.
   void AppReturned();
+
+  // --- window thread ---
+
+  // App code of a kRunAppCode task has run.
+  void AppCodeRan(const std::shared_ptr<AppCode>& code);
 
  private:
   struct AppEvent {
@@ -163,6 +186,7 @@ class AppLink {
   std::vector<std::string> registrar_handles_;
   std::vector<std::string> handler_order_;
   unsigned font_reloads_ = 0;
+  unsigned loops_with_view_capture_ = 0;
 };
 
 }  // namespace orvat::standin::engine

@@ -66,6 +66,15 @@ void HostSetText(void* context, const char* utf8_text) {
 
 HWND HostViewWindow(void* context) { return LinkOf(context).ViewWindow(); }
 
+int32_t HostRunAsEngine(void* context, void (*code)(void*), void* code_context) {
+  if (code == nullptr) return ORVAT_SEND_CANCELLED;
+  if (!StrictSwitchOn(StrictSwitch::kAppCallsOnUiThread)) {
+    code(code_context);
+    return ORVAT_SEND_REPLIED;
+  }
+  return LinkOf(context).RunOnWindowThread(code, code_context);
+}
+
 size_t HostQuery(void* context, const char* what, char* buffer, size_t capacity) {
   const std::string text = LinkOf(context).Query(what != nullptr ? what : "");
   return CopyToCallerBuffer(text, buffer, capacity);
@@ -123,6 +132,7 @@ std::unique_ptr<AppRunner> AppRunner::Load(const std::wstring& library_path,
   table.set_text = HostSetText;
   table.view_window = HostViewWindow;
   table.query = HostQuery;
+  table.run_as_engine = HostRunAsEngine;
   return std::unique_ptr<AppRunner>(new AppRunner(std::move(session)));
 }
 

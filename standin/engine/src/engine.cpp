@@ -18,6 +18,9 @@ namespace {
 
 std::wstring WideOrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
 
+// What a message's bytes read once its handler has returned.
+constexpr uint8_t kOverwrittenByte = 0xDD;
+
 // Response handles are ids, never addresses: a stale or forged handle can
 // only fail to match, and an id is never reused for a later message.
 const FlutterDesktopMessageResponseHandle* ResponseHandleFromId(uint64_t id) {
@@ -225,6 +228,15 @@ void FlutterDesktopEngine::RemoveTopLevelDelegate(FlutterDesktopPluginRegistrar*
 
 bool FlutterDesktopEngine::HandleTopLevelMessage(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam, LRESULT* result) {
+  // The view holds the capture while its button is down. A move or size
+  // loop that starts with it still there was started by a drag that did not
+  // take it back on this thread; on Windows the loop then fights the view
+  // for the mouse. Wine's loop takes the capture itself, so only this record
+  // tells.
+  if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MOVE || (wParam & 0xFFF0) == SC_SIZE) &&
+      view_ && view_->hwnd != nullptr && GetCapture() == view_->hwnd) {
+    link_->CountLoopWithViewCapture();
+  }
   LRESULT unused = 0;
   if (result == nullptr) result = &unused;
   const std::weak_ptr<int> alive = alive_;
@@ -264,6 +276,8 @@ void FlutterDesktopEngine::RunWindowTasks() {
   while (std::optional<WindowTask> task = link_->TakeTask()) {
     if (task->kind == WindowTask::Kind::kDeliverAppMessage) {
       DeliverAppMessage(task->app_message);
+    } else if (task->kind == WindowTask::Kind::kRunAppCode) {
+      RunAppCode(task->app_code);
     } else {
       CompleteHostMessage(*task);
     }
@@ -278,16 +292,36 @@ void FlutterDesktopEngine::DeliverAppMessage(const std::shared_ptr<AppMessage>& 
     return;
   }
   const MessageHandler handler = found->second;
+  // Kept alive by the message until it is answered, so that a handler that
+  // kept the pointers reads the overwritten bytes, not freed memory.
+  message->handed_channel = message->channel;
+  message->handed_data = message->data;
   const uint64_t id = link_->AwaitResponse(message);
   FlutterDesktopMessage delivered{};
   delivered.struct_size = sizeof(delivered);
-  delivered.channel = message->channel.c_str();
-  delivered.message = message->data.data();
-  delivered.message_size = message->data.size();
+  delivered.channel = message->handed_channel.c_str();
+  delivered.message = message->handed_data.data();
+  delivered.message_size = message->handed_data.size();
   delivered.response_handle = orvat::standin::engine::ResponseHandleFromId(id);
   const std::weak_ptr<int> alive = alive_;
   ++callbacks_running_;
   handler.callback(&messenger_, &delivered, handler.user_data);
+  // The embedding lends the message for the call only; a real engine reuses
+  // its buffer. A handler that reads it later reads this.
+  std::fill(message->handed_data.begin(), message->handed_data.end(),
+            orvat::standin::engine::kOverwrittenByte);
+  std::fill(message->handed_channel.begin(), message->handed_channel.end(), '#');
+  if (!alive.expired()) --callbacks_running_;
+}
+
+void FlutterDesktopEngine::RunAppCode(const std::shared_ptr<orvat::standin::engine::AppCode>& code) {
+  // The app's code calls into the host from inside this task: for the
+  // engine, one of its own calls into the host.
+  const std::weak_ptr<int> alive = alive_;
+  const std::shared_ptr<AppLink> link = link_;
+  ++callbacks_running_;
+  code->code(code->context);
+  link->AppCodeRan(code);
   if (!alive.expired()) --callbacks_running_;
 }
 

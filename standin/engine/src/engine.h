@@ -135,6 +135,7 @@ struct FlutterDesktopEngine : orvat::standin::engine::HeldBackStorage {
 
   void DeliverAppMessage(const std::shared_ptr<orvat::standin::engine::AppMessage>& message);
   void CompleteHostMessage(const orvat::standin::engine::WindowTask& task);
+  void RunAppCode(const std::shared_ptr<orvat::standin::engine::AppCode>& code);
 
   orvat::standin::engine::EngineProject project_;
   std::shared_ptr<orvat::standin::engine::AppLink> link_;

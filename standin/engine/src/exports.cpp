@@ -8,6 +8,7 @@
 
 #include "embedding/flutter_desktop_api.h"
 #include "engine.h"
+#include "strict_switches.h"
 #include "win_handles.h"
 
 namespace {
@@ -90,6 +91,8 @@ FLUTTER_DESKTOP_EXPORT UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
 // The calling thread becomes the engine's UI thread.
 FLUTTER_DESKTOP_EXPORT FlutterDesktopEngineRef
 FlutterDesktopEngineCreate(const FlutterDesktopEngineProperties* properties) {
+  // Checked before anything else, so a misspelt switch fails every run.
+  orvat::standin::engine::RequireKnownStrictSwitches();
   if (properties == nullptr) orvat::standin::engine::FailMisuse(__func__, "no properties");
   return new FlutterDesktopEngine(orvat::standin::engine::ProjectFromProperties(*properties));
 }

@@ -3,33 +3,76 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "handle_registry.h"
 
 namespace orvat::standin::engine {
 
 namespace {
 
-constexpr wchar_t kVariable[] = L"ORVAT_ENGINE_STANDIN_STRICT";
+constexpr char kVariable[] = "ORVAT_ENGINE_STANDIN_STRICT";
 
-const wchar_t* NameOf(StrictSwitch which) {
-  switch (which) {
-    case StrictSwitch::kDeafTeardown:
-      return L"deaf-teardown";
-    case StrictSwitch::kNoDestroyInCallback:
-      return L"no-destroy-in-callback";
-    case StrictSwitch::kRefuseHostMessages:
-      return L"refuse-host-messages";
+struct KnownSwitch {
+  StrictSwitch which;
+  const char* name;
+};
+
+constexpr KnownSwitch kKnownSwitches[] = {
+    {StrictSwitch::kDeafTeardown, "deaf-teardown"},
+    {StrictSwitch::kNoDestroyInCallback, "no-destroy-in-callback"},
+    {StrictSwitch::kAppCallsOnUiThread, "app-calls-on-ui-thread"},
+    {StrictSwitch::kRefuseHostMessages, "refuse-host-messages"},
+};
+
+// The names the variable lists, empty ones left out.
+std::vector<std::string> NamedSwitches() {
+  char value[1024];
+  const DWORD length = GetEnvironmentVariableA(kVariable, value, sizeof(value));
+  if (length == 0) return {};
+  if (length >= sizeof(value)) {
+    FailMisuse(kVariable, "longer than any list of switches");
   }
-  return L"";
+  std::vector<std::string> names;
+  const std::string list(value, length);
+  for (size_t begin = 0; begin <= list.size();) {
+    size_t end = list.find(',', begin);
+    if (end == std::string::npos) end = list.size();
+    if (end > begin) names.push_back(list.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return names;
+}
+
+const KnownSwitch* Known(const std::string& name) {
+  for (const KnownSwitch& known : kKnownSwitches) {
+    if (name == known.name) return &known;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
+void RequireKnownStrictSwitches() {
+  for (const std::string& name : NamedSwitches()) {
+    if (Known(name) == nullptr) {
+      const std::string what = "names no switch \"" + name + "\"";
+      FailMisuse(kVariable, what.c_str());
+    }
+  }
+}
+
 bool StrictSwitchOn(StrictSwitch which) {
-  wchar_t value[256];
-  const DWORD length = GetEnvironmentVariableW(kVariable, value, 256);
-  if (length == 0 || length >= 256) return false;
-  const std::wstring list = L"," + std::wstring(value, length) + L",";
-  return list.find(L"," + std::wstring(NameOf(which)) + L",") != std::wstring::npos;
+  bool on = false;
+  for (const std::string& name : NamedSwitches()) {
+    const KnownSwitch* known = Known(name);
+    if (known == nullptr) {
+      const std::string what = "names no switch \"" + name + "\"";
+      FailMisuse(kVariable, what.c_str());
+    }
+    on = on || known->which == which;
+  }
+  return on;
 }
 
 }  // namespace orvat::standin::engine

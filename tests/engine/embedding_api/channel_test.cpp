@@ -2,6 +2,9 @@
 // window thread), both ways, and the records the app can read.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "hex.h"
 #include "app_test.h"
 #include "probe_protocol.h"
@@ -13,6 +16,7 @@ using AppMessages = AppTest;
 using HostMessages = AppTest;
 using EntryArguments = AppTest;
 using Records = AppTest;
+using AppCodeAsEngine = AppTest;
 
 TEST_F(AppMessages, ReachTheHandlerFromTheLoopAndTheReplyReachesTheAppThread) {
   ASSERT_NO_FATAL_FAILURE(Start({"echo"}));
@@ -49,11 +53,49 @@ TEST_F(AppMessages, MayBeAnsweredLaterFromTheLoop) {
   RecordingHandler later;
   later.InstallOn(messenger_, probe::kLaterChannel);
   ASSERT_TRUE(PumpMessagesUntil([&] { return !later.calls().empty(); }));
-  // Not answered inside the handler: the app keeps waiting.
-  EXPECT_FALSE(PumpUntilNote("done", 200));
+  // Not answered inside the handler: the app keeps waiting, and hears the
+  // answer given now as the only one.
+  EXPECT_TRUE(Notes::WithPrefix("later ").empty());
   EXPECT_TRUE(SendResponse(messenger_, later.calls()[0].handle, "in good time"));
   ASSERT_TRUE(PumpUntilNote("done"));
-  EXPECT_GE(Notes::Find("later 0 in good time"), 0);
+  EXPECT_EQ(Notes::WithPrefix("later "), std::vector<std::string>{"0 in good time"});
+}
+
+// The message is lent to the handler for its call only, as a real engine
+// reuses its buffer: a handler that kept the pointers and reads them after
+// returning reads overwritten bytes, not the message.
+TEST_F(AppMessages, AreOverwrittenOnceTheHandlerHasReturned) {
+  ASSERT_NO_FATAL_FAILURE(Start({"later"}));
+  struct Kept {
+    const char* channel = nullptr;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    const FlutterDesktopMessageResponseHandle* handle = nullptr;
+    std::string read_inside;
+  } kept;
+  FlutterDesktopMessengerSetCallback(
+      messenger_, probe::kLaterChannel,
+      [](FlutterDesktopMessengerRef, const FlutterDesktopMessage* message, void* user_data) {
+        auto& kept = *static_cast<Kept*>(user_data);
+        kept.channel = message->channel;
+        kept.data = message->message;
+        kept.size = message->message_size;
+        kept.handle = message->response_handle;
+        kept.read_inside.assign(reinterpret_cast<const char*>(message->message),
+                                message->message_size);
+      },
+      &kept);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return kept.handle != nullptr; }));
+  EXPECT_EQ(kept.read_inside, "take your time");
+  // Still unanswered, so the engine holds the message: the pointers lead to
+  // its overwritten copy.
+  ASSERT_EQ(kept.size, kept.read_inside.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.data), kept.size),
+            std::string(kept.size, '\xDD'));
+  EXPECT_EQ(std::string(kept.channel), std::string(std::strlen(probe::kLaterChannel), '#'));
+  EXPECT_TRUE(SendResponse(messenger_, kept.handle, "fine"));
+  ASSERT_TRUE(PumpUntilNote("done"));
+  EXPECT_GE(Notes::Find("later 0 fine"), 0);
 }
 
 TEST_F(AppMessages, TheResponseReachesTheAppOnce) {
@@ -78,12 +120,17 @@ TEST_F(AppMessages, TheResponseReachesTheAppOnce) {
 
 TEST_F(HostMessages, ReachTheAppAndItsFirstReplyComesBackFromTheLoop) {
   ASSERT_NO_FATAL_FAILURE(Start({"answer"}));
+  RecordingHandler echo([](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
+    SendResponse(messenger, call.handle, "pong");
+  });
+  echo.InstallOn(messenger_, probe::kEchoChannel);
   ReplyRecorder replies;
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "question"));
-  // "done" comes after the app answered twice; give a second answer time to
-  // arrive if it were (wrongly) passed on.
+  // The app answers twice, then sends a message that reaches this thread
+  // behind both answers; "done" follows its reply, so a second answer passed
+  // on would be here by then.
   ASSERT_TRUE(PumpUntilNote("done"));
-  PumpMessagesUntil([] { return false; }, 100);
+  ASSERT_EQ(echo.calls().size(), 1u);
 
   ASSERT_EQ(replies.replies().size(), 1u);
   const HostReply& reply = replies.replies()[0];
@@ -111,11 +158,17 @@ TEST_F(HostMessages, LeftUnansweredWhenTheAppReturnsGetAnEmptyReply) {
 }
 
 TEST_F(HostMessages, StillPendingAtShutdownGetAnEmptyReply) {
-  ASSERT_NO_FATAL_FAILURE(Start({"idle"}));
+  ASSERT_NO_FATAL_FAILURE(Start({"leave-two-unanswered"}));
+  RecordingHandler echo([](FlutterDesktopMessengerRef messenger, const ChannelCall& call) {
+    SendResponse(messenger, call.handle, "pong");
+  });
+  echo.InstallOn(messenger_, probe::kEchoChannel);
   ReplyRecorder replies;
-  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "never read"));
+  ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "taken, never answered"));
   ASSERT_TRUE(replies.SendTo(messenger_, probe::kAskChannel, "nor this"));
-  PumpMessagesUntil([] { return false; }, 50);
+  // The app has both and answers neither; its next message comes through
+  // this thread behind anything the engine would answer in its place.
+  ASSERT_TRUE(PumpUntilNote("done"));
   EXPECT_TRUE(replies.replies().empty());
   Stop();
   ASSERT_EQ(replies.replies().size(), 2u);
@@ -148,6 +201,47 @@ TEST_F(EntryArguments, NoneGiveAnEmptyList) {
   ASSERT_NO_FATAL_FAILURE(Start({}));
   Stop();
   EXPECT_EQ(Notes::Lines(), (std::vector<std::string>{"argc 0", "shutdown", "returned"}));
+}
+
+// Where the engine runs the code the app hands it: on the app's own thread
+// by default, on this thread inside the engine's task under
+// app-calls-on-ui-thread, and not at all once the engine is going.
+TEST_F(AppCodeAsEngine, RunsOnTheAppsThreadOrInsideTheEnginesTaskOnTheWindowThread) {
+  struct Case {
+    const char* switches;
+    bool on_the_window_thread;
+  };
+  const Case cases[] = {{"deaf-teardown,no-destroy-in-callback", false},
+                        {"deaf-teardown,no-destroy-in-callback,app-calls-on-ui-thread", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches);
+    Notes::Clear();
+    const ScopedStrictSwitches strict(c.switches);
+    HostWindow host;
+    SetProbeHostWindow(host.get());
+    ASSERT_NO_FATAL_FAILURE(Start({"as-engine"}));
+    ASSERT_TRUE(PumpUntilNote("done"));
+    Stop();
+    SetProbeHostWindow(nullptr);
+    const std::vector<std::string> entry = Notes::WithPrefix("entry-thread ");
+    ASSERT_EQ(entry.size(), 1u);
+    const std::string expected_thread =
+        c.on_the_window_thread ? std::to_string(window_thread_) : entry[0];
+    EXPECT_EQ(Notes::WithPrefix("as-engine "),
+              std::vector<std::string>{"0 " + expected_thread});
+    EXPECT_EQ(Notes::WithPrefix("ran on-window-thread "),
+              std::vector<std::string>{c.on_the_window_thread ? "1" : "0"});
+  }
+}
+
+TEST_F(AppCodeAsEngine, IsNotRunOnceTheEngineIsGoing) {
+  const ScopedStrictSwitches strict("app-calls-on-ui-thread");
+  ASSERT_NO_FATAL_FAILURE(Start({"as-engine"}));
+  // This thread runs no loop meanwhile: the code can only wait for it.
+  ASSERT_TRUE(SleepUntilNote("asking"));
+  Stop();
+  EXPECT_EQ(Notes::WithPrefix("as-engine "), std::vector<std::string>{"1 0"});
+  EXPECT_TRUE(Notes::WithPrefix("ran ").empty());
 }
 
 void IgnoreMessage(FlutterDesktopMessengerRef, const FlutterDesktopMessage*, void*) {}

@@ -50,13 +50,28 @@ TEST_F(Lifecycle, DestroyWhileTheAppWaitsInSendCancelsTheSendThenShutsDown) {
   }
 }
 
+// The lenient teardown is what this is about: without deaf-teardown.
 TEST_F(Lifecycle, DestroyServesWhatTheAppSendsToTheWindowThreadOnItsWayOut) {
+  const ScopedStrictSwitches lenient_teardown("no-destroy-in-callback");
   HostWindow host;
   SetProbeHostWindow(host.get());
   ASSERT_NO_FATAL_FAILURE(Start({"sendmessage"}));
   Stop();
   SetProbeHostWindow(nullptr);
   EXPECT_TRUE(NotedInOrder({"shutdown", "sent " + std::to_string(probe::kAskAnswer), "returned"}));
+}
+
+// Under deaf-teardown the same send is not served while the teardown waits
+// for the app: the app's bounded send comes back unanswered, and the
+// teardown still ends once the app has returned.
+TEST_F(Lifecycle, ADeafTeardownServesNothingTheAppSendsOnItsWayOut) {
+  const ScopedStrictSwitches deaf("deaf-teardown");
+  HostWindow host;
+  SetProbeHostWindow(host.get());
+  ASSERT_NO_FATAL_FAILURE(Start({"sendmessage-bounded"}));
+  Stop();
+  SetProbeHostWindow(nullptr);
+  EXPECT_TRUE(NotedInOrder({"shutdown", "sent-bounded 0", "returned"}));
 }
 
 struct DestructionLog {
@@ -109,7 +124,10 @@ struct ClosingHandler {
   }
 };
 
+// What the lenient engine forgives, as a real one may: without
+// no-destroy-in-callback.
 TEST_F(Lifecycle, AHandlerMayEndTheEngineItRunsIn) {
+  const ScopedStrictSwitches lenient("deaf-teardown");
   // As a plugin that closes the window on request would.
   ASSERT_NO_FATAL_FAILURE(Start({"hold"}));
   ClosingHandler closing{&controller_};
@@ -119,7 +137,9 @@ TEST_F(Lifecycle, AHandlerMayEndTheEngineItRunsIn) {
   EXPECT_TRUE(NotedInOrder({"hold 1 0", "event 1", "returned"}));
 }
 
+// The limit is the lenient teardown's: without deaf-teardown.
 TEST_F(StubbornApp, DoesNotHoldUpDestroyAndCanStillCallTheEngineAfterwards) {
+  const ScopedStrictSwitches lenient_teardown("no-destroy-in-callback");
   ResetEvent(ReleaseEvent());
   wchar_t app_path[MAX_PATH] = {};
   ASSERT_NO_FATAL_FAILURE(Start({"stubborn"}));

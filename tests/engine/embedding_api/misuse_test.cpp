@@ -310,6 +310,50 @@ TEST(StandinMisuseDeathTest, NullWhereACallNeedsSomethingEndsTheProcessNamingThe
   }
 }
 
+// The strict switches, each shown firing where the lenient engine lets the
+// same thing pass (lifecycle_test.cpp), and a list that names a switch that
+// does not exist, which fails every run rather than let it pass lenient.
+struct EndsTheEngineInItsHandler {
+  UniqueController* controller;
+  static void OnMessage(FlutterDesktopMessengerRef, const FlutterDesktopMessage*, void* user_data) {
+    static_cast<EndsTheEngineInItsHandler*>(user_data)->controller->reset();
+  }
+};
+
+const Misuse kStrictSwitches[] = {
+    {"no-destroy-in-callback: a handler that ends the engine it runs in",
+     [] {
+       const ScopedStrictSwitches strict("no-destroy-in-callback");
+       UniqueController controller = StartApp({"hold"});
+       EndsTheEngineInItsHandler ending{&controller};
+       FlutterDesktopMessengerSetCallback(
+           FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())),
+           probe::kHoldChannel, EndsTheEngineInItsHandler::OnMessage, &ending);
+       PumpMessagesUntil([&] { return controller == nullptr; });
+     },
+     "FlutterDesktopViewControllerDestroy: engine destroyed from inside its own call into the "
+     "host"},
+    {"a misspelt switch",
+     [] {
+       const ScopedStrictSwitches strict("deaf-teardown,no-destroy-in-calback");
+       MakeEngine({});
+     },
+     "ORVAT_ENGINE_STANDIN_STRICT: names no switch \"no-destroy-in-calback\""},
+    {"a switch in another case",
+     [] {
+       const ScopedStrictSwitches strict("Deaf-Teardown");
+       MakeEngine({});
+     },
+     "ORVAT_ENGINE_STANDIN_STRICT: names no switch \"Deaf-Teardown\""},
+};
+
+TEST(StandinMisuseDeathTest, StrictSwitchesFireAndAnUnknownOneEndsTheProcess) {
+  for (const Misuse& misuse : kStrictSwitches) {
+    SCOPED_TRACE(misuse.name);
+    EXPECT_EXIT(misuse.run(), testing::ExitedWithCode(70), misuse.line);
+  }
+}
+
 // Runs `call` on a thread of its own and waits for it to end.
 void OnAnotherThread(const std::function<void()>& call) { std::thread(call).join(); }
 

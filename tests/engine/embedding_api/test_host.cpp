@@ -80,6 +80,22 @@ HANDLE ReleaseEvent() {
 
 void SetProbeHostWindow(HWND window) { probe_host_window = window; }
 
+namespace {
+constexpr char kStrictVariable[] = "ORVAT_ENGINE_STANDIN_STRICT";
+}  // namespace
+
+ScopedStrictSwitches::ScopedStrictSwitches(const char* list) {
+  char value[1024];
+  const DWORD length = GetEnvironmentVariableA(kStrictVariable, value, sizeof(value));
+  had_value_ = length > 0 && length < sizeof(value);
+  if (had_value_) value_.assign(value, length);
+  SetEnvironmentVariableA(kStrictVariable, list);
+}
+
+ScopedStrictSwitches::~ScopedStrictSwitches() {
+  SetEnvironmentVariableA(kStrictVariable, had_value_ ? value_.c_str() : nullptr);
+}
+
 bool PumpUntilNote(const std::string& line, DWORD timeout_ms) {
   return PumpMessagesUntil([&] { return Notes::Find(line) >= 0; }, timeout_ms);
 }

@@ -33,6 +33,21 @@ class Notes {
 HANDLE ReleaseEvent();  // manual-reset, created unsignalled
 void SetProbeHostWindow(HWND window);
 
+// The stand-in's strict switches as `list` names them while this lives (in
+// this process, where the engine reads them when they matter); what was set
+// before comes back after.
+class ScopedStrictSwitches {
+ public:
+  explicit ScopedStrictSwitches(const char* list);
+  ~ScopedStrictSwitches();
+  ScopedStrictSwitches(const ScopedStrictSwitches&) = delete;
+  ScopedStrictSwitches& operator=(const ScopedStrictSwitches&) = delete;
+
+ private:
+  bool had_value_ = false;
+  std::string value_;
+};
+
 // Runs the message loop (PumpMessagesUntil) until the probe noted `line`.
 bool PumpUntilNote(const std::string& line, DWORD timeout_ms = 10000);
 // Waits without running the message loop.

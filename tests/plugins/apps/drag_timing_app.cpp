@@ -1,9 +1,12 @@
 // Test app: shows the host's window, asks the window channel to drag it, and
 // lets go of the mouse from another thread once the system's move loop is
-// seen running. Reports, in milliseconds since the call was sent, when the
-// loop was seen ("LOOP_SEEN_AT", -1 if never), when the button went up
-// ("RELEASED_AT") and when the reply came ("REPLIED_AT"), and the reply
-// itself ("REPLY <hex>").
+// seen running. Before it lets go it makes a round trip through the UI
+// thread, which the loop serves, and reads what the host has answered by
+// then: a reply that did not wait for the loop is in that record already.
+// Reports whether the loop was seen ("LOOP_SEEN 0|1"), how many drag calls
+// the host had answered while the loop ran ("ANSWERED_WHILE_LOOP_RAN <n>",
+// -1 when the loop was never seen) and the reply ("REPLY <hex>").
+#include <string>
 #include <thread>
 
 #include "e2e_app.h"
@@ -16,30 +19,15 @@ namespace {
 
 constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kLoopWaitMs = 10000;
-// Long enough that a reply which did not wait for the loop would come first.
-constexpr DWORD kHoldMs = 300;
 
-class Clock {
- public:
-  Clock() {
-    QueryPerformanceFrequency(&frequency_);
-    QueryPerformanceCounter(&start_);
+// The drag calls the host has answered so far, from the engine's record.
+int AnsweredDragCalls(const OrvatAppHost& host) {
+  const std::string prefix = std::string(kWindowChannel) + " ";
+  int answered = 0;
+  for (const std::string& entry : e2e::RecordEntries(host, ORVAT_QUERY_ANSWERS)) {
+    if (entry.compare(0, prefix.size(), prefix) == 0) ++answered;
   }
-  double Milliseconds() const {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart - start_.QuadPart) / frequency_.QuadPart;
-  }
-
- private:
-  LARGE_INTEGER frequency_;
-  LARGE_INTEGER start_;
-};
-
-bool InMoveLoop(DWORD ui_thread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+  return answered;
 }
 
 }  // namespace
@@ -60,14 +48,18 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   e2e::Report("VISIBLE %d", IsWindowVisible(main_window) ? 1 : 0);
 
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
-  const Clock clock;
-  double loop_seen_at = -1;
-  double released_at = -1;
+  bool loop_seen = false;
+  int answered_while_loop_ran = -1;
   std::thread releaser([&] {
-    while (!InMoveLoop(ui_thread) && clock.Milliseconds() < kLoopWaitMs) Sleep(5);
-    if (InMoveLoop(ui_thread)) loop_seen_at = clock.Milliseconds();
-    Sleep(kHoldMs);
-    released_at = clock.Milliseconds();
+    const ULONGLONG until = GetTickCount64() + kLoopWaitMs;
+    while (!e2e::InMoveLoop(ui_thread) && GetTickCount64() < until) Sleep(5);
+    loop_seen = e2e::InMoveLoop(ui_thread);
+    if (loop_seen) {
+      // Served by the loop: whatever the UI thread did before it took this,
+      // a reply included, is done when the send returns.
+      SendMessageW(main_window, WM_NULL, 0, 0);
+      answered_while_loop_ran = AnsweredDragCalls(*host);
+    }
     PostMessageW(main_window, WM_LBUTTONUP, 0, 0);
   });
 
@@ -76,12 +68,10 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   const orvat::standin::app::SendResult result = orvat::standin::app::Send(
       *host, kWindowChannel,
       std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
-  const double replied_at = clock.Milliseconds();
   releaser.join();
 
   e2e::Report("REPLY %s", HexOf(result.reply).c_str());
-  e2e::Report("LOOP_SEEN_AT %.3f", loop_seen_at);
-  e2e::Report("RELEASED_AT %.3f", released_at);
-  e2e::Report("REPLIED_AT %.3f", replied_at);
+  e2e::Report("LOOP_SEEN %d", loop_seen ? 1 : 0);
+  e2e::Report("ANSWERED_WHILE_LOOP_RAN %d", answered_while_loop_ran);
   return e2e::CloseTheHost(*host);
 }
