@@ -41,7 +41,7 @@ struct FrameState {
   int32_t dpiApiAvailable = 0;
   DpiForWindowFn getDpiForWindow = DefaultDpiForWindow;
   int32_t minimizing = 0;
-  int32_t frameCommandSent = 0;  // the window command reaching the window was sent
+  int32_t frameCommandSent = 0;       // the window command reaching the window was sent
   HWND dragRequestsSentTo = nullptr;  // a copy of the drag message was sent there
   int32_t inSizeMove = 0;
   int32_t dpiChangedInSizeMove = 0;
