@@ -49,4 +49,9 @@ TEST(Harness, RunsUnderTheWineThatTheRunIsFor) {
   EXPECT_EQ(std::to_string(WineMajorVersion()), expected) << "running under Wine " << WineVersion();
 }
 
+// Not a test of its own: the harness runs it on purpose to see a program that
+// ends before its tests did, as one ended from outside does, fail although
+// it ends with 0 (harness_program_ended_early_fails).
+TEST(Harness, DISABLED_EndsTheProcessWithZeroMidway) { TerminateProcess(GetCurrentProcess(), 0); }
+
 }  // namespace orvat::test
