@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -36,6 +38,10 @@ std::vector<std::wstring>& Delivered() {
 }
 
 bool inside_put_off_handler = false;
+// Set once the loop has delivered the step that withdraws its own work, so
+// that a put-off sent from another thread comes after it, as a posted one
+// does, and is not withdrawn with it.
+std::atomic<bool> withdrawn{false};
 
 void PutOffNotedWork(const wchar_t* what) {
   const std::wstring work = what;
@@ -89,6 +95,7 @@ LRESULT CALLBACK StepProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case kPutOffAndWithdraw:
       PutOffNotedWork(L"withdrawn work");
       WithdrawPutOffWork(&inside_put_off_handler);
+      withdrawn = true;
       return 0;
     case kRepostItself:
       if (wParam == 0) Delivered().push_back(L"repost");
@@ -167,11 +174,18 @@ TEST_F(MessageLoopTest, WorkPutOffInsideAMessageRunsOnceTheMessageHasReturnedToT
     SCOPED_TRACE(c.what);
     DropQueued();
     Delivered().clear();
+    withdrawn = false;
     Post(kPutOffAndWithdraw);
     std::thread sender;
     if (c.sent_from_another_thread) {
       const HWND window = window_.get();
-      sender = std::thread([window] { SendMessageW(window, kPutOff, 0, 0); });
+      // The loop below delivers the withdrawing step; should it never, the
+      // send comes after 60 s and the order it leaves fails the test.
+      sender = std::thread([window] {
+        const ULONGLONG until = GetTickCount64() + 60000;
+        while (!withdrawn && GetTickCount64() < until) Sleep(1);
+        SendMessageW(window, kPutOff, 0, 0);
+      });
     } else {
       Post(kPutOff);
     }
