@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
