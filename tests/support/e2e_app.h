@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,27 @@ inline const FrameApiTable* FrameApi() {
   const auto entry = reinterpret_cast<FrameApiEntryFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), FRAME_API_EXPORT_NAME)));
   return entry != nullptr ? entry() : nullptr;
+}
+
+// The main window as an app finds it, with the table it was found through.
+struct OpenedWindow {
+  const FrameApiTable* api;
+  HWND main_window;
+};
+
+// The opening of an app that drives the main window: waits until the host
+// runs, then asks the frame controller's table for the main window. Without
+// one it reports "MAIN_WINDOW 0" and gives nothing; the app then closes the
+// host (CloseTheHost) and returns.
+inline std::optional<OpenedWindow> OpenMainWindow(const OrvatAppHost& host) {
+  WaitUntilTheHostRuns(host);
+  const FrameApiTable* api = FrameApi();
+  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
+  if (main_window == nullptr) {
+    Report("MAIN_WINDOW 0");
+    return std::nullopt;
+  }
+  return OpenedWindow{api, main_window};
 }
 
 // Whether the system's move or size loop runs on `thread`.

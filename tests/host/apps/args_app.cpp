@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_app.h"
 #include "hex.h"
 #include "orvat_app.h"
 
@@ -85,16 +86,6 @@ void PrintClassIcon(HWND main_window) {
   std::printf("CLASS-ICON %s\n", icon == nullptr ? "missing" : class_icon == icon ? "ok" : "other");
 }
 
-// A message's reply arrives through the host's message loop, so once it is
-// back the host has finished opening its window and the view is its child.
-void WaitUntilTheHostRuns(const OrvatAppHost* host) {
-  OrvatAppBuffer reply = {};
-  const uint8_t ping = 0;
-  if (host->send(host->context, "test/ready", &ping, 1, &reply) == ORVAT_SEND_REPLIED) {
-    host->free_buffer(host->context, &reply);
-  }
-}
-
 }  // namespace
 
 }  // namespace orvat::test
@@ -104,15 +95,11 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   PrintArguments(host);
   PrintEngineProperties(host);
   std::fflush(stdout);
-  WaitUntilTheHostRuns(host);
-  const HWND main_window = GetAncestor(host->view_window(host->context), GA_ROOT);
+  e2e::WaitUntilTheHostRuns(*host);
+  const HWND main_window = e2e::HostWindow(*host);
   PrintClassIcon(main_window);
   PrintDpiAwareness();
   PrintPlacement(main_window);
   std::fflush(stdout);
-  PostMessageW(main_window, WM_CLOSE, 0, 0);
-  OrvatAppEvent event;
-  while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
-  }
-  return 0;
+  return e2e::CloseTheHost(*host);
 }

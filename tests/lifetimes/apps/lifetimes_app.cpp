@@ -468,13 +468,14 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   e2e::Report(
       "WATCHER_STARTED %d",
       StartHelper(L"lifetimes_exit_watch.exe", std::to_wstring(GetCurrentProcessId())) ? 1 : 0);
-  e2e::WaitUntilTheHostRuns(*host);
-  const FrameApiTable* api = e2e::FrameApi();
-  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
-  if (main_window == nullptr || host->argc < 1) {
-    e2e::Report("MAIN_WINDOW 0");
+  const std::optional<e2e::OpenedWindow> opened = e2e::OpenMainWindow(*host);
+  if (!opened) return e2e::CloseTheHost(*host);
+  if (host->argc < 1) {
+    e2e::Report("NO_SCENARIO");
     return e2e::CloseTheHost(*host);
   }
+  const FrameApiTable* api = opened->api;
+  const HWND main_window = opened->main_window;
   const std::string scenario = host->argv[0];
   if (scenario == "close-during-channel-drag")
     return CloseDuringChannelDrag(*host, main_window, CloseBy::kPost);

@@ -36,13 +36,9 @@ int AnsweredDragCalls(const OrvatAppHost& host) {
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   using namespace orvat::test;
-  e2e::WaitUntilTheHostRuns(*host);
-  const FrameApiTable* api = e2e::FrameApi();
-  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
-  if (main_window == nullptr) {
-    e2e::Report("MAIN_WINDOW 0");
-    return e2e::CloseTheHost(*host);
-  }
+  const std::optional<e2e::OpenedWindow> opened = e2e::OpenMainWindow(*host);
+  if (!opened) return e2e::CloseTheHost(*host);
+  const HWND main_window = opened->main_window;
   // A hidden window's move loop ends at once; a visible one's waits for the button.
   e2e::SendPositionCommand(main_window, 100, 100, 500, 400, SWP_SHOWWINDOW);
   e2e::Report("VISIBLE %d", IsWindowVisible(main_window) ? 1 : 0);

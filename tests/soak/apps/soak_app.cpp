@@ -211,13 +211,10 @@ bool Soak(const char* run, int warm_up, int count, const Once& once) {
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   using namespace orvat::test;
-  e2e::WaitUntilTheHostRuns(*host);
-  const FrameApiTable* api = e2e::FrameApi();
-  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
-  if (main_window == nullptr) {
-    e2e::Report("MAIN_WINDOW 0");
-    return e2e::CloseTheHost(*host);
-  }
+  const std::optional<e2e::OpenedWindow> opened = e2e::OpenMainWindow(*host);
+  if (!opened) return e2e::CloseTheHost(*host);
+  const FrameApiTable* api = opened->api;
+  const HWND main_window = opened->main_window;
   // Shown, so that each drag's loop waits for the button.
   e2e::SendPositionCommand(main_window, 100, 100, 400, 300, SWP_SHOWWINDOW);
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
