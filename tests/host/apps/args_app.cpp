@@ -4,7 +4,7 @@
 //   PROPERTY <entry>, each line of the engine's record of its creation
 //   properties as the host passed them;
 //   CLASS-ICON <ok|missing|other>, whether the main window's class carries
-//   the executable's icon resource 101;
+//   the executable's icon resource (host/resource_ids.h);
 //   AWARENESS <unaware|system|per-monitor|per-monitor-v2|unknown>, the
 //   process's DPI awareness (this thread's, which a new thread takes from
 //   the process);
@@ -18,13 +18,12 @@
 
 #include "e2e_app.h"
 #include "hex.h"
+#include "host/resource_ids.h"
 #include "orvat_app.h"
 
 namespace orvat::test {
 
 namespace {
-
-constexpr WORD kAppIconResource = 101;
 
 void PrintArguments(const OrvatAppHost* host) {
   std::printf("ARGC %d\n", host->argc);
@@ -81,7 +80,7 @@ void PrintPlacement(HWND main_window) {
 
 void PrintClassIcon(HWND main_window) {
   const HMODULE executable = GetModuleHandleW(nullptr);
-  const HICON icon = LoadIconW(executable, MAKEINTRESOURCEW(kAppIconResource));
+  const HICON icon = LoadIconW(executable, MAKEINTRESOURCEW(ORVAT_APP_ICON_RESOURCE));
   const auto class_icon = reinterpret_cast<HICON>(GetClassLongPtrW(main_window, GCLP_HICON));
   std::printf("CLASS-ICON %s\n", icon == nullptr ? "missing" : class_icon == icon ? "ok" : "other");
 }
