@@ -21,6 +21,7 @@
 #include "hex.h"
 #include "orvat_app.h"
 #include "orvat_app_kit.h"
+#include "orvat_move_loop.h"
 
 namespace orvat::test::e2e {
 
@@ -84,12 +85,8 @@ inline std::optional<OpenedWindow> OpenMainWindow(const OrvatAppHost& host) {
   return OpenedWindow{api, main_window};
 }
 
-// Whether the system's move or size loop runs on `thread`.
-inline bool InMoveLoop(DWORD thread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
-}
+// Whether the system's move or size loop runs on a thread.
+using orvat::standin::app::InMoveLoop;
 
 // Counts, from a hook on the UI thread, the move loops it enters and the
 // drags that reach the main window: each drag is sent there as its system
