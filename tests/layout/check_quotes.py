@@ -19,8 +19,7 @@ import sys
 import source_check
 
 DOCUMENTS = ("README.md", "docs")
-SOURCE_TREES = ("base", "embedding", "frame", "share", "plugins", "host", "handover", "standin",
-                "tests", "bench", "scripts", "packaging", "cmake")
+SOURCE_TREES = source_check.PRODUCT + ("standin", "tests", "bench", "scripts", "packaging", "cmake")
 SOURCES = {".h", ".hpp", ".c", ".cc", ".cpp", ".in", ".py", ".sh", ".cmake", ".txt", ".rc",
            ".ps1", ".xml", ".json"}
 

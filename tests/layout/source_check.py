@@ -8,6 +8,23 @@ import pathlib
 import sys
 import tempfile
 
+# The product's folders and their layers: cmake/product_folders.txt of this
+# tree, whatever root a check is given.
+FOLDERS_FILE = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "product_folders.txt"
+
+
+def product_layers():
+    """{folder: layer}, from the bottom layer up."""
+    layers = {}
+    for line in FOLDERS_FILE.read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            folder, layer = line.split()
+            layers[folder] = int(layer)
+    return layers
+
+
+PRODUCT = tuple(product_layers())
+
 
 def found_in_planted(check, planted):
     """Where `check` finds faults in a scratch tree of `planted` files
