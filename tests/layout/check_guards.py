@@ -40,14 +40,9 @@ def check_header(root, header):
 
 
 def check(root):
-    checked, faults = 0, []
-    for tree in TREES:
-        for header in sorted((root / tree).rglob("*.h")):
-            if not header.is_file() or header.relative_to(root).as_posix().startswith(FOREIGN):
-                continue
-            checked += 1
-            faults += check_header(root, header)
-    return checked, faults
+    return source_check.check_files(
+        root, TREES, lambda path: path.suffix == ".h" and not path.as_posix().startswith(FOREIGN),
+        check_header)
 
 
 def guarded(name, body="int x;\n"):

@@ -26,6 +26,18 @@ def product_layers():
 PRODUCT = tuple(product_layers())
 
 
+def check_files(root, trees, wanted, check_file):
+    """Runs `check_file(root, path)` on every file under `trees` of `root`
+    for which `wanted(relative path)` holds; (files read, faults)."""
+    checked, faults = 0, []
+    for tree in trees:
+        for path in sorted((root / tree).rglob("*")):
+            if path.is_file() and wanted(path.relative_to(root)):
+                checked += 1
+                faults += check_file(root, path)
+    return checked, faults
+
+
 def found_in_planted(check, planted):
     """Where `check` finds faults in a scratch tree of `planted` files
     (path: text), as sorted "<path>[:<line>]" prefixes."""
