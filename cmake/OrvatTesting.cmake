@@ -11,6 +11,14 @@
 #     of its --gtest_filter must pick one: a misspelt filter fails instead of
 #     passing with nothing run.
 #   Both also take LENIENT_ENGINE <why>: see below.
+#   orvat_add_gtest_cases(<prefix> COMMAND <target|path> SOURCE <file> SUITE <suite>
+#                         [ARGS ...] [OUT_TESTS <variable>] [what orvat_add_wine_test takes])
+#     For a program whose cases need a process each: one test per case of
+#     <suite> that <file> declares with TEST or TEST_F, named <prefix><case>
+#     and filtered to it, read from the source whenever it changes, so a case
+#     added there runs with no edit here; and <prefix>cases_listed, which fails
+#     unless the program itself lists exactly those cases. OUT_TESTS names a
+#     variable that receives every test's name, for further properties.
 # Every test that runs under Wine (that requires the `wine` fixture, however
 # it was registered) runs with the stand-in engine as strict as a real one
 # may be: ORVAT_ENGINE_STANDIN_STRICT names every switch of
@@ -151,6 +159,50 @@ function(orvat_add_gtest name)
   orvat_add_wine_test(${name} COMMAND ${name} ARGS --gtest_color=no ${T_ARGS} ${extra})
 endfunction()
 
+# The cases of <suite> that <source> declares with TEST or TEST_F, in order;
+# CMake configures again whenever the source changes.
+function(orvat_gtest_cases_of source suite out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  set(declaration "^TEST(_F)?\\(${suite}, *([A-Za-z0-9_]+)\\)")
+  file(STRINGS ${source} declared REGEX "${declaration}")
+  set(cases)
+  foreach(line ${declared})
+    string(REGEX MATCH "${declaration}" match "${line}")
+    list(APPEND cases ${CMAKE_MATCH_2})
+  endforeach()
+  if(NOT cases)
+    message(FATAL_ERROR "${source} declares no case of ${suite}")
+  endif()
+  set(${out} ${cases} PARENT_SCOPE)
+endfunction()
+
+set(ORVAT_CASE_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/OrvatCaseList.cmake")
+
+function(orvat_add_gtest_cases prefix)
+  cmake_parse_arguments(C "" "COMMAND;SOURCE;SUITE;OUT_TESTS" "ARGS" ${ARGN})
+  orvat_gtest_cases_of(${C_SOURCE} ${C_SUITE} cases)
+  set(names)
+  foreach(case ${cases})
+    orvat_add_wine_test(${prefix}${case} COMMAND ${C_COMMAND} ${C_UNPARSED_ARGUMENTS}
+                        ARGS --gtest_color=no ${C_ARGS} --gtest_filter=${C_SUITE}.${case})
+    list(APPEND names ${prefix}${case})
+  endforeach()
+  if(TARGET ${C_COMMAND})
+    set(program $<TARGET_FILE:${C_COMMAND}>)
+  else()
+    set(program ${C_COMMAND})
+  endif()
+  string(REPLACE ";" "," listed "${cases}")
+  add_test(NAME ${prefix}cases_listed
+           COMMAND ${CMAKE_COMMAND} -DWINE_RUN=${ORVAT_WINE_RUN} -DPROGRAM=${program}
+                   -DSUITE=${C_SUITE} -DCASES=${listed} -P ${ORVAT_CASE_LIST_SCRIPT})
+  set_tests_properties(${prefix}cases_listed PROPERTIES
+    FIXTURES_REQUIRED wine ENVIRONMENT "ORVAT_WINEPREFIX=${ORVAT_WINEPREFIX}")
+  list(APPEND names ${prefix}cases_listed)
+  if(C_OUT_TESTS)
+    set(${C_OUT_TESTS} ${names} PARENT_SCOPE)
+  endif()
+endfunction()
 
 # Marks tests that use no Wine (checks of sources, images and packages, read
 # on Linux) with the label `native`: the second Wine's run leaves them out,

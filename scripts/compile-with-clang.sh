@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Compiles every source file of the product (base/, embedding/, frame/,
-# share/, handover/, plugins/, host/) with Debian's clang for the same target and
+# Compiles every source file of the product (the folders that
+# cmake/product_folders.txt lists) with Debian's clang for the same target and
 # language level as the mingw-w64 build, warnings on and treated as errors:
 # code that only GCC accepts fails here, and the build by another Windows
 # toolchain stays possible. Compiles only: clang's objects linked against
@@ -14,8 +14,9 @@ command -v clang++ >/dev/null || {
 }
 cmake --preset clang >/dev/null
 build=build/clang
+folders=$(sed -n 's/^\([a-z_]*\) [0-9]*$/\1/p' cmake/product_folders.txt | paste -sd '|')
 mapfile -t objects < <(ninja -C "$build" -t targets all |
-  sed -n 's/^\(\(base\|embedding\|frame\|share\|handover\|plugins\|host\)\/[^:]*\.obj\): .*/\1/p')
+  sed -En "s#^(($folders)/[^:]*\.obj): .*#\1#p")
 if [ ${#objects[@]} -eq 0 ]; then
   echo "compile-with-clang: no source of the product found to compile" >&2
   exit 1

@@ -5,9 +5,8 @@
 // orvat.exe's load-time imports (floor_imports.cpp).
 #include <windows.h>
 
-#include <cstdio>
-
 #include "peak_memory.h"
+#include "shown_stamp.h"
 
 namespace orvat::bench {
 
@@ -42,10 +41,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int) {
   if (window == nullptr) return 1;
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
-  LARGE_INTEGER shown;
-  QueryPerformanceCounter(&shown);
-  std::printf("shown %lld\n", static_cast<long long>(shown.QuadPart));
-  std::fflush(stdout);
+  PrintShownStamp();
 
   DestroyWindow(window);
   MSG message;

@@ -19,6 +19,7 @@
 #include "frame/frame_command.h"
 #include "orvat_app.h"
 #include "peak_memory.h"
+#include "shown_stamp.h"
 
 namespace orvat::bench {
 
@@ -78,10 +79,7 @@ void ShowAndClose(const OrvatAppHost& app) {
   app.set_text(app.context, "");
   Show(window);
   if (AwaitFirstFrame(app)) {
-    LARGE_INTEGER shown;
-    QueryPerformanceCounter(&shown);
-    std::printf("shown %lld\n", static_cast<long long>(shown.QuadPart));
-    std::fflush(stdout);
+    PrintShownStamp();
   }
   PostMessageW(window, WM_CLOSE, 0, 0);
 }

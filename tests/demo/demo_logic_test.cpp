@@ -15,7 +15,6 @@
 #include "drag_strip.h"
 #include "later_start.h"
 #include "method_calls.h"
-#include "window_channel.h"
 
 namespace orvat::test {
 namespace {
@@ -232,8 +231,8 @@ std::string Bytes(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(WindowChannel, DragCallIsTheMethodWithNullArguments) {
-  const std::string call = EncodeDragCall();
+TEST(MethodCalls, ACallWithoutArgumentsIsTheMethodWithNullArguments) {
+  const std::string call = EncodeCallWithoutArguments("dragAppWindow");
   const std::unique_ptr<flutter::MethodCall> decoded =
       flutter::StandardMethodCodec::GetInstance().DecodeMethodCall(
           reinterpret_cast<const uint8_t*>(call.data()), call.size());

@@ -190,12 +190,6 @@ bool HasSubclass(HWND window, SUBCLASSPROC procedure) {
 
 }  // namespace
 
-bool InMoveLoop(DWORD thread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
-}
-
 MoveLoopEnder::MoveLoopEnder(HWND window, DWORD ui_thread)
     : thread_([this, window, ui_thread] {
         while (!stop_) {

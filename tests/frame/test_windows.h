@@ -13,6 +13,7 @@
 
 #include "message_pump.h"
 #include "message_recorder.h"
+#include "orvat_move_loop.h"
 
 namespace orvat::test {
 
@@ -81,8 +82,8 @@ void SetClientSize(HWND window, int width, int height);
 bool HasMainProcedure(HWND window);
 bool HasViewProcedure(HWND window);
 
-// Whether the system's move or size loop runs on `thread`.
-bool InMoveLoop(DWORD thread);
+// Whether the system's move or size loop runs on a thread.
+using orvat::standin::app::InMoveLoop;
 
 // Lets go of the mouse button once the system's move loop runs on
 // `ui_thread`, from a thread of its own, as the user would. It watches until

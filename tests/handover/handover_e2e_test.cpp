@@ -23,6 +23,7 @@
 #include "handover/handover_message.h"
 #include "handover/handover_protocol.h"
 #include "process_runner.h"
+#include "share_scenario.h"
 #include "testbed_copy.h"
 #include "wine_platform.h"
 
@@ -134,14 +135,9 @@ ProcessOutcome CloseAndFinish(RunningProcess& start) {
 // environment: the scenario's file is written beside the test's testbeds.
 class Share {
  public:
-  Share(const std::wstring& name, const std::vector<std::string>& scenario) {
+  Share(const std::wstring& name, const ShareOffer& offer) {
     path_ = TestbedsFolder() + L"handover_share_" + name + L".txt";
-    std::string text = "packaged yes\nactivation share\n";
-    for (const std::string& line : scenario) text += line + "\n";
-    const UniqueHandle file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    EXPECT_TRUE(WriteShareScenario(path_, ShareScenarioLines(offer))) << "the scenario was not written";
   }
   ~Share() { DeleteFileW(path_.c_str()); }
 
@@ -163,17 +159,16 @@ std::unique_ptr<RunningProcess> StartListening(const std::wstring& install = Ins
 
 struct ShareCase {
   const char* name;
-  std::vector<std::string> scenario;
+  ShareOffer offer;
   std::string payload_start;
 };
 
 std::vector<std::string> ManyFiles() {
-  std::vector<std::string> lines = {"files"};
+  std::vector<std::string> paths;
   for (int i = 0; i < 100000; ++i) {
-    lines.push_back("file C:\\\\Users\\\\Zo\xc3\xab\\\\shared\\\\file " + std::to_string(i) +
-                    ".jpg");
+    paths.push_back("C:\\Users\\Zo\xc3\xab\\shared\\file " + std::to_string(i) + ".jpg");
   }
-  return lines;
+  return paths;
 }
 
 // What the later start hands over is exactly what its own app would have
@@ -182,16 +177,18 @@ std::vector<std::string> ManyFiles() {
 // the test had minimised, is restored.
 TEST(Handover, AShareReachesTheListeningWindowIntact) {
   const ShareCase cases[] = {
-      {"text", {"text Photos from the holiday"}, "{\"content\":\"Photos from the holiday\"}"},
+      {"text", {"Photos from the holiday", std::nullopt, std::nullopt},
+       "{\"content\":\"Photos from the holiday\"}"},
       {"link",
-       {"text Look", "uri https://example.com/albums/holiday-2026"},
+       {"Look", "https://example.com/albums/holiday-2026", std::nullopt},
        "{\"content\":\"https://example.com/albums/holiday-2026\"}"},
-      {"100,000 files", ManyFiles(), "{\"attachments\":[{\"type\":3,\"path\":\"C:\\\\Users"},
+      {"100,000 files", {std::nullopt, std::nullopt, ManyFiles()},
+       "{\"attachments\":[{\"type\":3,\"path\":\"C:\\\\Users"},
   };
   const std::wstring command_line = L"later \"two words\" caf\u00e9";
   for (const ShareCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Share share(std::wstring(c.name, c.name + 4), c.scenario);
+    const Share share(std::wstring(c.name, c.name + 4), c.offer);
 
     RunningProcess alone(Install(), command_line, share.Environment());
     const ProcessOutcome reference = CloseAndFinish(alone);
@@ -365,7 +362,7 @@ TEST(Handover, AWindowWhoseEngineRefusesTheListLeavesItWithTheLaterStart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Share share(L"refused", {"text not lost"});
+    const Share share(L"refused", {"not lost", std::nullopt, std::nullopt});
     RunningProcess first(Install(), c.first_arguments, c.first_environment);
     ASSERT_TRUE(first.WaitForOutput(kListening, kStepTimeoutMs));
     ASSERT_TRUE(first.WaitForOutput(c.ready, kStepTimeoutMs));
@@ -465,7 +462,7 @@ TEST(Handover, AWindowThatDoesNotAnswerOrGoesLeavesTheLaterStartItsOwnWindow) {
   } cases[] = {{"does not answer", false}, {"ends during the handover", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Share share(L"stall", {"text kept"});
+    const Share share(L"stall", {"kept", std::nullopt, std::nullopt});
     std::unique_ptr<RunningProcess> first = StartListening();
     const HWND open_window = MainWindowOfProcess(first->id());
     const UniqueHandle window_thread = WindowThreadOf(first->id());

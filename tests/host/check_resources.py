@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Checks the resources built into orvat.exe, reading the PE file itself.
 
-Usage: check_resources.py <orvat.exe>
-Exits 0 when the icon group 101 holds the seven 32-bit images, the manifest
+Usage: check_resources.py <orvat.exe> <host/resource_ids.h>
+Exits 0 when the icon group that the header names (the one the window
+class loads) holds the seven 32-bit images, the manifest
 asks for per-monitor DPI awareness v2 as invoker for Windows 7 to 10+, and
 the version information names the product.
 """
+import re
 import struct
 import sys
 
@@ -45,13 +47,19 @@ def read_resources(path):
     return resources
 
 
-def check(path):
+def icon_resource(header):
+    with open(header, encoding='utf-8') as f:
+        return int(re.search(r'^#define ORVAT_APP_ICON_RESOURCE (\d+)$', f.read(), re.MULTILINE)[1])
+
+
+def check(path, header):
     resources = read_resources(path)
     failures = []
 
-    group = resources.get((RT_GROUP_ICON, 101))
+    icon = icon_resource(header)
+    group = resources.get((RT_GROUP_ICON, icon))
     if not group:
-        failures.append('no icon group 101')
+        failures.append('no icon group %d' % icon)
     else:
         data = group[0]
         count = struct.unpack_from('<H', data, 4)[0]
@@ -102,4 +110,4 @@ def check(path):
 
 
 if __name__ == '__main__':
-    sys.exit(0 if check(sys.argv[1]) else 1)
+    sys.exit(0 if check(sys.argv[1], sys.argv[2]) else 1)

@@ -62,13 +62,7 @@ def check_file(root, source):
 
 
 def check(root):
-    checked, faults = 0, []
-    for tree in TREES:
-        for source in sorted((root / tree).rglob("*")):
-            if source.suffix in SOURCES and source.is_file():
-                checked += 1
-                faults += check_file(root, source)
-    return checked, faults
+    return source_check.check_files(root, TREES, lambda path: path.suffix in SOURCES, check_file)
 
 
 # The self-test's small tree, and the faults it must find there, no more.

@@ -16,7 +16,7 @@ import sys
 
 import source_check
 
-PRODUCT = ("base", "embedding", "frame", "share", "handover", "plugins", "host")
+PRODUCT = source_check.PRODUCT
 SOURCES = {".h", ".cpp"}
 # clang-format's report of a file it would change: "<path>:<line>:<column>: error: ..."
 REPORT = re.compile(r"^(.+?):(\d+):\d+: (?:error|warning): ", re.MULTILINE)

@@ -15,7 +15,7 @@ import sys
 
 import source_check
 
-LAYER = {"base": 0, "embedding": 1, "frame": 2, "share": 2, "handover": 2, "plugins": 3, "host": 4}
+LAYER = source_check.product_layers()
 NEVER = ("standin", "tests", "bench")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCES = {".h", ".hpp", ".c", ".cc", ".cpp", ".in"}

@@ -2,8 +2,8 @@
 """Checks that what the documentation quotes is still what the code says.
 
 A quoted line is text of more than one word between double quotes in
-README.md (and, once it exists, in any Markdown file under docs/): the lines
-the programs print, the texts they take. `<...>` stands for a part that
+README.md and in every Markdown file under docs/: the lines the programs
+print, the texts they take. `<...>` stands for a part that
 varies (`"<call> failed with error <n>: <the system's text>"`). Each fixed
 part of such a quote must stand on a line of the sources: a printed line is
 often built from pieces (a literal, a name, a literal). A quote that names a
@@ -19,8 +19,7 @@ import sys
 import source_check
 
 DOCUMENTS = ("README.md", "docs")
-SOURCE_TREES = ("base", "embedding", "frame", "share", "plugins", "host", "handover", "standin",
-                "tests", "bench", "scripts", "packaging", "cmake")
+SOURCE_TREES = source_check.PRODUCT + ("standin", "tests", "bench", "scripts", "packaging", "cmake")
 SOURCES = {".h", ".hpp", ".c", ".cc", ".cpp", ".in", ".py", ".sh", ".cmake", ".txt", ".rc",
            ".ps1", ".xml", ".json"}
 
@@ -43,12 +42,21 @@ def documents(root):
             yield from sorted(path.rglob("*.md"))
 
 
-def quoted_lines(text):
-    """(line number, quote) for each quoted line of a Markdown text. Code
-    blocks are not prose and are left out; a quote may run over a line end."""
-    prose = re.sub(r"```.*?```", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.DOTALL)
-    titles = {words(t).rstrip(".").lower()
-              for t in HEADING.findall(prose) + BOLD.findall(prose)}
+def prose_of(text):
+    """A Markdown text without its code blocks, which are not prose; the
+    lines keep their numbers."""
+    return re.sub(r"```.*?```", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.DOTALL)
+
+
+def titles_of(text):
+    prose = prose_of(text)
+    return {words(t).rstrip(".").lower() for t in HEADING.findall(prose) + BOLD.findall(prose)}
+
+
+def quoted_lines(text, titles):
+    """(line number, quote) for each quoted line of a Markdown text; a quote
+    may run over a line end."""
+    prose = prose_of(text)
     for match in QUOTE.finditer(prose):
         quote = words(match.group(1))
         if " " not in quote or quote.rstrip(".").lower() in titles:
@@ -74,10 +82,11 @@ def check(root):
     lines = list(source_lines(root))
     checked = 0
     faults = []
-    for document in documents(root):
+    texts = {document: document.read_text(encoding="utf-8") for document in documents(root)}
+    titles = set().union(*map(titles_of, texts.values())) if texts else set()
+    for document, text in texts.items():
         checked += 1
-        text = document.read_text(encoding="utf-8")
-        for number, quote in quoted_lines(text):
+        for number, quote in quoted_lines(text, titles):
             parts = [part.strip() for part in PLACEHOLDER.split(quote) if part.strip()]
             missing = [part for part in parts if not any(part in line for line in lines)]
             if missing:
@@ -102,7 +111,8 @@ PLANTED = {
         'And "the words here" appear nowhere.',
         "",
     ]),
-    "docs/more.md": 'It says "The handler of channel <name> threw <what>; answered empty."\n',
+    "docs/more.md": 'It says "The handler of channel <name> threw <what>; answered empty."\n'
+                    'See "Closing during a drag" in the README.\n',
     "docs/stale.md": 'It says "The handler of channel <name> caught <what>."\n',
     "embedding/src/wrapper.cpp": "\n".join([
         'std::cerr << "Failed to create view controller." << std::endl;',

@@ -8,6 +8,35 @@ import pathlib
 import sys
 import tempfile
 
+# The product's folders and their layers: cmake/product_folders.txt of this
+# tree, whatever root a check is given.
+FOLDERS_FILE = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "product_folders.txt"
+
+
+def product_layers():
+    """{folder: layer}, from the bottom layer up."""
+    layers = {}
+    for line in FOLDERS_FILE.read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            folder, layer = line.split()
+            layers[folder] = int(layer)
+    return layers
+
+
+PRODUCT = tuple(product_layers())
+
+
+def check_files(root, trees, wanted, check_file):
+    """Runs `check_file(root, path)` on every file under `trees` of `root`
+    for which `wanted(relative path)` holds; (files read, faults)."""
+    checked, faults = 0, []
+    for tree in trees:
+        for path in sorted((root / tree).rglob("*")):
+            if path.is_file() and wanted(path.relative_to(root)):
+                checked += 1
+                faults += check_file(root, path)
+    return checked, faults
+
 
 def found_in_planted(check, planted):
     """Where `check` finds faults in a scratch tree of `planted` files

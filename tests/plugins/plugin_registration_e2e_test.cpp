@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e_report.h"
+#include "orvat_app.h"
 #include "plugin_list.h"
 #include "process_runner.h"
 #include "testbed_copy.h"
@@ -18,7 +19,6 @@ namespace orvat::test {
 namespace {
 
 constexpr wchar_t kRegistrationTestbed[] = L"plugins_registration";
-constexpr char kWindowChannel[] = "bitsdojo/window";
 
 std::string StandinChannel(const char* plugin_name) {
   return std::string("standin/") + plugin_name;
@@ -32,7 +32,7 @@ TEST(PluginRegistration, FifteenLookUpsInTableOrderWithTheWindowChannelFirst) {
   EXPECT_EQ(outcome.err, "");
 
   std::vector<std::string> expected_lookups;
-  std::vector<std::string> expected_handlers = {kWindowChannel};
+  std::vector<std::string> expected_handlers = {ORVAT_WINDOW_CHANNEL};
   for (const e2e::ExpectedPlugin& plugin : e2e::kExpectedPlugins) {
     expected_lookups.push_back(plugin.name);
     if (plugin.library != nullptr) expected_handlers.push_back(StandinChannel(plugin.name));

@@ -12,6 +12,11 @@ import subprocess
 import sys
 
 import case_table
+# The stand-in's scenario file has one writer, beside the stand-in.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                'standin', 'share_platform'))
+import share_scenario  # noqa: E402
+from share_scenario import windows_path  # noqa: E402
 
 # case: (exit code, exact stderr)
 CASES = {
@@ -58,19 +63,14 @@ RECORDED = {
 }
 
 
-def windows_path(path):
-    return 'Z:' + os.path.abspath(path).replace('/', '\\')
-
-
 def main():
     wine_run, driver, standin, workdir = sys.argv[1:5]
     workdir = case_table.wine_workdir(workdir)
     os.makedirs(workdir, exist_ok=True)
     scenario = os.path.join(workdir, 'misuse-scenario.txt')
     record = os.path.join(workdir, 'misuse-record.txt')
-    with open(scenario, 'w', encoding='utf-8') as f:
-        f.write('packaged no\nactivation share\ntext x\ntiming later 1000\n'
-                'record %s\n' % windows_path(record).replace('\\', '\\\\'))
+    share_scenario.write(scenario, ['packaged no', 'activation share', 'text x', 'timing later 1000'],
+                         record=record)
     env = dict(os.environ, ORVAT_SHARE_SCENARIO=windows_path(scenario))
     failed = 0
     for case, (code, expected) in CASES.items():

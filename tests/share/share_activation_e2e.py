@@ -20,6 +20,11 @@ import sys
 import time
 
 import case_table
+# The stand-in's scenario file has one writer, beside the stand-in.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                'standin', 'share_platform'))
+import share_scenario  # noqa: E402
+from share_scenario import windows_path  # noqa: E402
 
 TEXT = 'Photos from the holiday'
 URI = 'https://example.com/album?id=7&from=a b'
@@ -35,31 +40,8 @@ APP_INSTANCE = 'Windows.ApplicationModel.AppInstance'
 FORMATS = 'Windows.ApplicationModel.DataTransfer.StandardDataFormats'
 
 
-def escape(text):
-    """The scenario's escapes: backslash, line break, \\uXXXX for the rest
-    that a line cannot hold."""
-    out = []
-    for unit in text.encode('utf-16-le', 'surrogatepass').decode('utf-16-le', 'surrogatepass'):
-        code = ord(unit)
-        if unit == '\\':
-            out.append('\\\\')
-        elif code < 0x20 or 0xD800 <= code <= 0xDFFF:
-            out.append('\\u%04x' % code)
-        else:
-            out.append(unit)
-    return ''.join(out)
-
-
 def share(text=None, uri=None, files=None, extra=()):
-    lines = ['packaged yes', 'activation share']
-    if text is not None:
-        lines.append('text ' + escape(text))
-    if uri is not None:
-        lines.append('uri ' + escape(uri))
-    if files is not None:
-        lines.append('files')
-        lines += ['file ' + escape(path) for path in files]
-    return lines + list(extra)
+    return share_scenario.share_lines(text, uri, files) + list(extra)
 
 
 def attachments(paths):
@@ -171,10 +153,6 @@ CASES = {
 COMMAND_LINE = ['first', 'second one']
 
 
-def windows_path(path):
-    return 'Z:' + os.path.abspath(path).replace('/', '\\')
-
-
 def arguments_seen(out):
     """The entry arguments the args app printed, as bytes."""
     seen = []
@@ -253,8 +231,7 @@ def run_handover(options, env, workdir, expect):
     arguments the window was handed."""
     window_record = os.path.join(workdir, 'window-record.txt')
     window_scenario = os.path.join(workdir, 'window-scenario.txt')
-    with open(window_scenario, 'w', encoding='utf-8', newline='\n') as f:
-        f.write('packaged no\nrecord %s\n' % escape(windows_path(window_record)))
+    share_scenario.write(window_scenario, ['packaged no'], record=window_record)
     window_env = dict(env, ORVAT_SHARE_SCENARIO=windows_path(window_scenario))
     window_out = os.path.join(workdir, 'window-stdout.txt')
     with open(window_out, 'wb') as out:
@@ -293,8 +270,7 @@ def run_case(name, options):
     if os.path.exists(record):
         os.remove(record)
     scenario = os.path.join(workdir, 'scenario.txt')
-    with open(scenario, 'w', encoding='utf-8', newline='\n') as f:
-        f.write('\n'.join(lines + ['record ' + escape(windows_path(record))]) + '\n')
+    share_scenario.write(scenario, lines, record=record)
 
     env = dict(os.environ)
     env['ORVAT_SHARE_STANDIN'] = windows_path(options.standin)

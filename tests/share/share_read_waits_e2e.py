@@ -24,6 +24,11 @@ import sys
 import time
 
 import case_table
+# The stand-in's scenario file has one writer, beside the stand-in.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                'standin', 'share_platform'))
+import share_scenario  # noqa: E402
+from share_scenario import windows_path  # noqa: E402
 
 # A bound against a hang of the harness, not a measure: a host that goes on
 # has ended long before it, and one that waits is looked at and ended at once.
@@ -32,7 +37,7 @@ HELPER_GUARD_SECONDS = 20
 # The exit code the test ends a waiting host with.
 ENDED_BY_TEST = 97
 
-SHARE = ['packaged yes', 'activation share', 'text Photos from the holiday']
+SHARE = share_scenario.share_lines(text='Photos from the holiday')
 
 # name: (scenario lines, what to run, expectation)
 #   ('host', waits): orvat.exe with the share; waits: whether it is still
@@ -61,14 +66,6 @@ CASES = {
     'standin_never_read_does_not_complete_for_a_waiter_that_serves_its_apartment': (
         SHARE + ['timing never'], ('standin', 'serve', 2000, 'still running')),
 }
-
-
-def windows_path(path):
-    return 'Z:' + os.path.abspath(path).replace('/', '\\')
-
-
-def escape(text):
-    return text.replace('\\', '\\\\')
 
 
 def read_lines(path):
@@ -176,8 +173,7 @@ def run_case(name, options):
     if os.path.exists(record):
         os.remove(record)
     scenario = os.path.join(workdir, 'scenario.txt')
-    with open(scenario, 'w', encoding='utf-8', newline='\n') as f:
-        f.write('\n'.join(lines + ['record ' + escape(windows_path(record))]) + '\n')
+    share_scenario.write(scenario, lines, record=record)
     env = dict(os.environ)
     env['ORVAT_SHARE_SCENARIO'] = windows_path(scenario)
 

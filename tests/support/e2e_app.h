@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "hex.h"
 #include "orvat_app.h"
 #include "orvat_app_kit.h"
+#include "orvat_move_loop.h"
 
 namespace orvat::test::e2e {
 
@@ -62,12 +64,29 @@ inline const FrameApiTable* FrameApi() {
   return entry != nullptr ? entry() : nullptr;
 }
 
-// Whether the system's move or size loop runs on `thread`.
-inline bool InMoveLoop(DWORD thread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+// The main window as an app finds it, with the table it was found through.
+struct OpenedWindow {
+  const FrameApiTable* api;
+  HWND main_window;
+};
+
+// The opening of an app that drives the main window: waits until the host
+// runs, then asks the frame controller's table for the main window. Without
+// one it reports "MAIN_WINDOW 0" and gives nothing; the app then closes the
+// host (CloseTheHost) and returns.
+inline std::optional<OpenedWindow> OpenMainWindow(const OrvatAppHost& host) {
+  WaitUntilTheHostRuns(host);
+  const FrameApiTable* api = FrameApi();
+  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
+  if (main_window == nullptr) {
+    Report("MAIN_WINDOW 0");
+    return std::nullopt;
+  }
+  return OpenedWindow{api, main_window};
 }
+
+// Whether the system's move or size loop runs on a thread.
+using orvat::standin::app::InMoveLoop;
 
 // Counts, from a hook on the UI thread, the move loops it enters and the
 // drags that reach the main window: each drag is sent there as its system

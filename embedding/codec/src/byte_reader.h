@@ -1,5 +1,5 @@
-#ifndef EMBEDDING_CODEC_BYTE_READER_H_
-#define EMBEDDING_CODEC_BYTE_READER_H_
+#ifndef ORVAT_EMBEDDING_CODEC_BYTE_READER_H_
+#define ORVAT_EMBEDDING_CODEC_BYTE_READER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -104,4 +104,4 @@ class ByteReader {
 
 }  // namespace flutter::codec
 
-#endif  // EMBEDDING_CODEC_BYTE_READER_H_
+#endif  // ORVAT_EMBEDDING_CODEC_BYTE_READER_H_

@@ -1,5 +1,5 @@
-#ifndef EMBEDDING_CODEC_BYTE_WRITER_H_
-#define EMBEDDING_CODEC_BYTE_WRITER_H_
+#ifndef ORVAT_EMBEDDING_CODEC_BYTE_WRITER_H_
+#define ORVAT_EMBEDDING_CODEC_BYTE_WRITER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -55,4 +55,4 @@ class ByteWriter {
 
 }  // namespace flutter::codec
 
-#endif  // EMBEDDING_CODEC_BYTE_WRITER_H_
+#endif  // ORVAT_EMBEDDING_CODEC_BYTE_WRITER_H_

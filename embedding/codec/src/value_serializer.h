@@ -1,5 +1,5 @@
-#ifndef EMBEDDING_CODEC_VALUE_SERIALIZER_H_
-#define EMBEDDING_CODEC_VALUE_SERIALIZER_H_
+#ifndef ORVAT_EMBEDDING_CODEC_VALUE_SERIALIZER_H_
+#define ORVAT_EMBEDDING_CODEC_VALUE_SERIALIZER_H_
 
 #include <embedding/encodable_value.h>
 
@@ -22,4 +22,4 @@ bool ReadValue(ByteReader& reader, EncodableValue& out);
 
 }  // namespace flutter::codec
 
-#endif  // EMBEDDING_CODEC_VALUE_SERIALIZER_H_
+#endif  // ORVAT_EMBEDDING_CODEC_VALUE_SERIALIZER_H_

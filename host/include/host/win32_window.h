@@ -11,6 +11,7 @@
 
 #include "base/owned_handles.h"
 #include "host/non_client_scaling.h"
+#include "host/resource_ids.h"
 
 namespace orvat {
 
@@ -24,7 +25,7 @@ struct LogicalSize {
   int32_t height;
 };
 
-inline constexpr WORD kAppIconResource = 101;
+inline constexpr WORD kAppIconResource = ORVAT_APP_ICON_RESOURCE;
 
 class Win32Window {
  public:

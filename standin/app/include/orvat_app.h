@@ -53,6 +53,13 @@ extern "C" {
  * the count. */
 #define ORVAT_QUERY_LOOPS_WITH_VIEW_CAPTURE "loops-with-view-capture"
 
+/* The window channel, which the host's window channel plugin answers:
+ * "dragAppWindow" (arguments ignored) moves the main window as the user's
+ * drag of its caption would, and is answered success with null once the
+ * move has ended, or an error when no main window can take it. */
+#define ORVAT_WINDOW_CHANNEL "bitsdojo/window"
+#define ORVAT_WINDOW_DRAG "dragAppWindow"
+
 /* Later starts of Orvat, on a channel of the host in the standard method
  * encoding. Until the app calls "listen" (no arguments; answered success),
  * every start of orvat.exe, a share included, opens a window of its own.

@@ -89,7 +89,7 @@ bool HostWindow::SetTitle(const std::wstring& title) const {
 }
 
 DragOutcome HostWindow::Drag() const {
-  const app::SendResult result = app::Send(app_, kWindowChannel, EncodeDragCall());
+  const app::SendResult result = app::Send(app_, ORVAT_WINDOW_CHANNEL, EncodeCallWithoutArguments(ORVAT_WINDOW_DRAG));
   DragOutcome outcome;
   outcome.replied = result.status == ORVAT_SEND_REPLIED;
   if (outcome.replied) outcome.reply = ReadCallReply(result.reply);

@@ -13,7 +13,6 @@
 #include "frame/frame_command.h"
 #include "orvat_app.h"
 #include "method_calls.h"
-#include "window_channel.h"
 
 namespace orvat::standin::demo {
 

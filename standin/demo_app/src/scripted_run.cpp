@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "drag_strip.h"
+#include "orvat_move_loop.h"
 #include "share_reading.h"
 #include "runs.h"
 
@@ -89,12 +90,6 @@ class PointerHand {
   POINT carried() const { return {carried_x_, carried_y_}; }
 
  private:
-  static bool InMoveLoop(DWORD thread) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
-  }
-
   static void SendPointer(DWORD flags, LONG x = 0, LONG y = 0) {
     INPUT input{};
     input.type = INPUT_MOUSE;
@@ -111,7 +106,7 @@ class PointerHand {
   // Waits until the loop runs, reading its state every few milliseconds;
   // false when the drag was answered first.
   bool AwaitMoveLoop(DWORD thread) const {
-    while (!InMoveLoop(thread)) {
+    while (!app::InMoveLoop(thread)) {
       if (stop_) return false;
       Sleep(2);
     }

@@ -70,11 +70,11 @@ class Steps {
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   using namespace orvat::test;
-  e2e::WaitUntilTheHostRuns(*host);
-  const FrameApiTable* api = e2e::FrameApi();
-  const HWND window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
-  e2e::Report("MAIN_WINDOW_HOLDS_VIEW %d", window != nullptr && window == e2e::HostWindow(*host));
-  if (window == nullptr) return e2e::CloseTheHost(*host);
+  const std::optional<e2e::OpenedWindow> opened = e2e::OpenMainWindow(*host);
+  if (!opened) return e2e::CloseTheHost(*host);
+  const FrameApiTable* api = opened->api;
+  const HWND window = opened->main_window;
+  e2e::Report("MAIN_WINDOW_HOLDS_VIEW %d", window == e2e::HostWindow(*host));
   e2e::Report("DPI %u", GetDpiForWindow(window));
   ReportState(window, "start");
 

@@ -4,7 +4,7 @@
 //   PROPERTY <entry>, each line of the engine's record of its creation
 //   properties as the host passed them;
 //   CLASS-ICON <ok|missing|other>, whether the main window's class carries
-//   the executable's icon resource 101;
+//   the executable's icon resource (host/resource_ids.h);
 //   AWARENESS <unaware|system|per-monitor|per-monitor-v2|unknown>, the
 //   process's DPI awareness (this thread's, which a new thread takes from
 //   the process);
@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "e2e_app.h"
 #include "hex.h"
+#include "host/resource_ids.h"
 #include "orvat_app.h"
 
 namespace orvat::test {
 
 namespace {
-
-constexpr WORD kAppIconResource = 101;
 
 void PrintArguments(const OrvatAppHost* host) {
   std::printf("ARGC %d\n", host->argc);
@@ -80,19 +80,9 @@ void PrintPlacement(HWND main_window) {
 
 void PrintClassIcon(HWND main_window) {
   const HMODULE executable = GetModuleHandleW(nullptr);
-  const HICON icon = LoadIconW(executable, MAKEINTRESOURCEW(kAppIconResource));
+  const HICON icon = LoadIconW(executable, MAKEINTRESOURCEW(ORVAT_APP_ICON_RESOURCE));
   const auto class_icon = reinterpret_cast<HICON>(GetClassLongPtrW(main_window, GCLP_HICON));
   std::printf("CLASS-ICON %s\n", icon == nullptr ? "missing" : class_icon == icon ? "ok" : "other");
-}
-
-// A message's reply arrives through the host's message loop, so once it is
-// back the host has finished opening its window and the view is its child.
-void WaitUntilTheHostRuns(const OrvatAppHost* host) {
-  OrvatAppBuffer reply = {};
-  const uint8_t ping = 0;
-  if (host->send(host->context, "test/ready", &ping, 1, &reply) == ORVAT_SEND_REPLIED) {
-    host->free_buffer(host->context, &reply);
-  }
 }
 
 }  // namespace
@@ -104,15 +94,11 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   PrintArguments(host);
   PrintEngineProperties(host);
   std::fflush(stdout);
-  WaitUntilTheHostRuns(host);
-  const HWND main_window = GetAncestor(host->view_window(host->context), GA_ROOT);
+  e2e::WaitUntilTheHostRuns(*host);
+  const HWND main_window = e2e::HostWindow(*host);
   PrintClassIcon(main_window);
   PrintDpiAwareness();
   PrintPlacement(main_window);
   std::fflush(stdout);
-  PostMessageW(main_window, WM_CLOSE, 0, 0);
-  OrvatAppEvent event;
-  while (host->wait_event(host->context, INFINITE, &event) != ORVAT_EVENT_SHUTDOWN) {
-  }
-  return 0;
+  return e2e::CloseTheHost(*host);
 }

@@ -49,7 +49,6 @@ namespace orvat::test {
 
 namespace {
 
-constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kWaitMs = 10000;
 
 std::wstring HexOfWindow(HWND window) {
@@ -66,7 +65,7 @@ bool StartHelper(const wchar_t* name, const std::wstring& arguments) {
 
 std::string DragCall(const char* tag) {
   const std::vector<uint8_t> call = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
-      flutter::MethodCall("dragAppWindow", std::make_unique<flutter::EncodableValue>(tag)));
+      flutter::MethodCall(ORVAT_WINDOW_DRAG, std::make_unique<flutter::EncodableValue>(tag)));
   return std::string(call.begin(), call.end());
 }
 
@@ -215,7 +214,7 @@ int32_t CloseDuringChannelDrag(const OrvatAppHost& host, HWND main_window, Close
   const PressInsideTheView press(main_window, view);
   const HANDLE closer = StartCloser(main_window, view, how);
   const orvat::standin::app::SendResult result =
-      orvat::standin::app::Send(host, kWindowChannel, DragCall("first"));
+      orvat::standin::app::Send(host, ORVAT_WINDOW_CHANNEL, DragCall("first"));
   Finish(closer, how);
   e2e::Report("DRAG %s %s", SendStatusName(result.status), HexOf(result.reply).c_str());
   ReportLoopsWithViewCapture(host);
@@ -272,11 +271,11 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
     e2e::Report("CAPTURE_IN_LOOP %s", CaptureHolder(main_window, view).c_str());
     // Each joins once it has reached the window, in this order.
     std::thread second_sender(
-        [&] { second = orvat::standin::app::Send(host, kWindowChannel, DragCall("second")); });
+        [&] { second = orvat::standin::app::Send(host, ORVAT_WINDOW_CHANNEL, DragCall("second")); });
     // Every drag reaches the window as its system command, a join too: the
     // count tells when the window has taken each one.
     e2e::Report("SECOND_DELIVERED %d", WaitFor([&] {
-                  return Delivered(host, kWindowChannel, DragCall("second")) &&
+                  return Delivered(host, ORVAT_WINDOW_CHANNEL, DragCall("second")) &&
                          e2e::DragWatch::drags_taken() >= 2;
                 })
                                            ? 1
@@ -301,7 +300,7 @@ int32_t SecondDrag(const OrvatAppHost& host, HWND main_window, const FrameApiTab
     table_caller.join();
   });
   const orvat::standin::app::SendResult first =
-      orvat::standin::app::Send(host, kWindowChannel, DragCall("first"));
+      orvat::standin::app::Send(host, ORVAT_WINDOW_CHANNEL, DragCall("first"));
   first_answered = true;
   joiners.join();
   watch.reset();
@@ -389,7 +388,7 @@ int32_t DragsInsideASentMove(const OrvatAppHost& host, HWND main_window, const F
   orvat::standin::app::SendResult channel;
   FrameBool table = 0;
   std::thread channel_caller([&] {
-    channel = orvat::standin::app::Send(host, kWindowChannel, DragCall("joins"));
+    channel = orvat::standin::app::Send(host, ORVAT_WINDOW_CHANNEL, DragCall("joins"));
     channel_answered = true;
   });
   const bool channel_taken = WaitFor([&] { return e2e::DragWatch::drags_taken() >= 2; });
@@ -412,7 +411,7 @@ int32_t DragsInsideASentMove(const OrvatAppHost& host, HWND main_window, const F
     }
   });
   const orvat::standin::app::SendResult next =
-      orvat::standin::app::Send(host, kWindowChannel, DragCall("next"));
+      orvat::standin::app::Send(host, ORVAT_WINDOW_CHANNEL, DragCall("next"));
   releaser.join();
   channel_caller.join();
   table_caller.join();
@@ -468,13 +467,14 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   e2e::Report(
       "WATCHER_STARTED %d",
       StartHelper(L"lifetimes_exit_watch.exe", std::to_wstring(GetCurrentProcessId())) ? 1 : 0);
-  e2e::WaitUntilTheHostRuns(*host);
-  const FrameApiTable* api = e2e::FrameApi();
-  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
-  if (main_window == nullptr || host->argc < 1) {
-    e2e::Report("MAIN_WINDOW 0");
+  const std::optional<e2e::OpenedWindow> opened = e2e::OpenMainWindow(*host);
+  if (!opened) return e2e::CloseTheHost(*host);
+  if (host->argc < 1) {
+    e2e::Report("NO_SCENARIO");
     return e2e::CloseTheHost(*host);
   }
+  const FrameApiTable* api = opened->api;
+  const HWND main_window = opened->main_window;
   const std::string scenario = host->argv[0];
   if (scenario == "close-during-channel-drag")
     return CloseDuringChannelDrag(*host, main_window, CloseBy::kPost);

@@ -17,7 +17,6 @@ namespace orvat::test {
 
 namespace {
 
-constexpr char kWindowChannel[] = "bitsdojo/window";
 
 }  // namespace
 
@@ -36,7 +35,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     std::fprintf(stderr, "@case %d\n", i);
     std::fflush(stderr);
     const orvat::standin::app::SendResult result =
-        orvat::standin::app::Send(*host, kWindowChannel, BytesOfHex(host->argv[i]));
+        orvat::standin::app::Send(*host, ORVAT_WINDOW_CHANNEL, BytesOfHex(host->argv[i]));
     if (result.status == ORVAT_SEND_REPLIED) {
       e2e::Report("REPLY %d %s", i, HexOf(result.reply).c_str());
     } else {

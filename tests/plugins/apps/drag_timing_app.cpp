@@ -17,12 +17,11 @@ namespace orvat::test {
 
 namespace {
 
-constexpr char kWindowChannel[] = "bitsdojo/window";
 constexpr DWORD kLoopWaitMs = 10000;
 
 // The drag calls the host has answered so far, from the engine's record.
 int AnsweredDragCalls(const OrvatAppHost& host) {
-  const std::string prefix = std::string(kWindowChannel) + " ";
+  const std::string prefix = std::string(ORVAT_WINDOW_CHANNEL) + " ";
   int answered = 0;
   for (const std::string& entry : e2e::RecordEntries(host, ORVAT_QUERY_ANSWERS)) {
     if (entry.compare(0, prefix.size(), prefix) == 0) ++answered;
@@ -36,13 +35,9 @@ int AnsweredDragCalls(const OrvatAppHost& host) {
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   using namespace orvat::test;
-  e2e::WaitUntilTheHostRuns(*host);
-  const FrameApiTable* api = e2e::FrameApi();
-  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
-  if (main_window == nullptr) {
-    e2e::Report("MAIN_WINDOW 0");
-    return e2e::CloseTheHost(*host);
-  }
+  const std::optional<e2e::OpenedWindow> opened = e2e::OpenMainWindow(*host);
+  if (!opened) return e2e::CloseTheHost(*host);
+  const HWND main_window = opened->main_window;
   // A hidden window's move loop ends at once; a visible one's waits for the button.
   e2e::SendPositionCommand(main_window, 100, 100, 500, 400, SWP_SHOWWINDOW);
   e2e::Report("VISIBLE %d", IsWindowVisible(main_window) ? 1 : 0);
@@ -64,9 +59,9 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
   });
 
   const std::vector<uint8_t> call = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
-      flutter::MethodCall("dragAppWindow", nullptr));
+      flutter::MethodCall(ORVAT_WINDOW_DRAG, nullptr));
   const orvat::standin::app::SendResult result = orvat::standin::app::Send(
-      *host, kWindowChannel,
+      *host, ORVAT_WINDOW_CHANNEL,
       std::string_view(reinterpret_cast<const char*>(call.data()), call.size()));
   releaser.join();
 

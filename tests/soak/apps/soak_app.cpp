@@ -32,7 +32,6 @@ namespace orvat::test {
 
 namespace {
 
-constexpr char kWindowChannel[] = "bitsdojo/window";
 // How long a step of a run may wait for the window before the run counts as
 // stalled: far more than any drag takes even on a loaded machine, and far
 // less than the test's own limit, so that a stall is named, not timed out.
@@ -136,7 +135,7 @@ class ChannelDragSender {
       if (stop_) return;
       requested_ = false;
       lock.unlock();
-      std::string reply = orvat::standin::app::Send(host_, kWindowChannel, drag_).reply;
+      std::string reply = orvat::standin::app::Send(host_, ORVAT_WINDOW_CHANNEL, drag_).reply;
       lock.lock();
       reply_ = std::move(reply);
       changed_.notify_all();
@@ -211,23 +210,20 @@ bool Soak(const char* run, int warm_up, int count, const Once& once) {
 
 extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) {
   using namespace orvat::test;
-  e2e::WaitUntilTheHostRuns(*host);
-  const FrameApiTable* api = e2e::FrameApi();
-  const HWND main_window = api != nullptr ? api->control->frame_get_main_window() : nullptr;
-  if (main_window == nullptr) {
-    e2e::Report("MAIN_WINDOW 0");
-    return e2e::CloseTheHost(*host);
-  }
+  const std::optional<e2e::OpenedWindow> opened = e2e::OpenMainWindow(*host);
+  if (!opened) return e2e::CloseTheHost(*host);
+  const FrameApiTable* api = opened->api;
+  const HWND main_window = opened->main_window;
   // Shown, so that each drag's loop waits for the button.
   e2e::SendPositionCommand(main_window, 100, 100, 400, 300, SWP_SHOWWINDOW);
   const DWORD ui_thread = GetWindowThreadProcessId(main_window, nullptr);
   const e2e::DragWatch watch(ui_thread);
-  const std::string drag = Call("dragAppWindow");
+  const std::string drag = Call(ORVAT_WINDOW_DRAG);
   const std::string unknown = Call("noSuchMethod");
   // The calls come first, before any thread of this app has come and gone.
   bool ran = Soak(soak::kChannelCalls, soak::kCallWarmUp, soak::kCallCount, [&](const char**) {
     return std::optional<std::string>(
-        orvat::standin::app::Send(*host, kWindowChannel, unknown).reply);
+        orvat::standin::app::Send(*host, ORVAT_WINDOW_CHANNEL, unknown).reply);
   });
   {
     // Every drag starts as a user's does: the button pressed inside the view,
@@ -243,7 +239,7 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     ran = ran && Soak(soak::kChannelDrags, soak::kDragWarmUp, soak::kDragCount, [&](const char**) {
       releaser.Expect(expected += 1);
       return std::optional<std::string>(
-          orvat::standin::app::Send(*host, kWindowChannel, drag).reply);
+          orvat::standin::app::Send(*host, ORVAT_WINDOW_CHANNEL, drag).reply);
     });
     ran = ran && Soak(soak::kTableDrags, soak::kDragWarmUp, soak::kDragCount, [&](const char**) {
       releaser.Expect(expected += 1);

@@ -1,5 +1,5 @@
-#ifndef EMBEDDING_ENCODABLE_VALUE_H_
-#define EMBEDDING_ENCODABLE_VALUE_H_
+#ifndef ORVAT_EMBEDDING_ENCODABLE_VALUE_H_
+#define ORVAT_EMBEDDING_ENCODABLE_VALUE_H_
 
 #include <cstdint>
 #include <iosfwd>
@@ -81,4 +81,4 @@ std::ostream& operator<<(std::ostream& out, const EncodableValue& value);
 
 }  // namespace flutter
 
-#endif  // EMBEDDING_ENCODABLE_VALUE_H_
+#endif  // ORVAT_EMBEDDING_ENCODABLE_VALUE_H_

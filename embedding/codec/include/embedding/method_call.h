@@ -1,5 +1,5 @@
-#ifndef EMBEDDING_METHOD_CALL_H_
-#define EMBEDDING_METHOD_CALL_H_
+#ifndef ORVAT_EMBEDDING_METHOD_CALL_H_
+#define ORVAT_EMBEDDING_METHOD_CALL_H_
 
 #include <memory>
 #include <string>
@@ -32,4 +32,4 @@ class MethodCall {
 
 }  // namespace flutter
 
-#endif  // EMBEDDING_METHOD_CALL_H_
+#endif  // ORVAT_EMBEDDING_METHOD_CALL_H_

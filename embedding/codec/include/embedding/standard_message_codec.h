@@ -1,5 +1,5 @@
-#ifndef EMBEDDING_STANDARD_MESSAGE_CODEC_H_
-#define EMBEDDING_STANDARD_MESSAGE_CODEC_H_
+#ifndef ORVAT_EMBEDDING_STANDARD_MESSAGE_CODEC_H_
+#define ORVAT_EMBEDDING_STANDARD_MESSAGE_CODEC_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -36,4 +36,4 @@ class StandardMessageCodec {
 
 }  // namespace flutter
 
-#endif  // EMBEDDING_STANDARD_MESSAGE_CODEC_H_
+#endif  // ORVAT_EMBEDDING_STANDARD_MESSAGE_CODEC_H_

@@ -1,5 +1,5 @@
-#ifndef EMBEDDING_STANDARD_METHOD_CODEC_H_
-#define EMBEDDING_STANDARD_METHOD_CODEC_H_
+#ifndef ORVAT_EMBEDDING_STANDARD_METHOD_CODEC_H_
+#define ORVAT_EMBEDDING_STANDARD_METHOD_CODEC_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -63,4 +63,4 @@ class StandardMethodCodec {
 
 }  // namespace flutter
 
-#endif  // EMBEDDING_STANDARD_METHOD_CODEC_H_
+#endif  // ORVAT_EMBEDDING_STANDARD_METHOD_CODEC_H_
