@@ -40,6 +40,14 @@ constexpr char kOwnArguments[] = "ARGC ";
 std::wstring TestbedsFolder() { return ExecutableFolder() + L"..\\testbeds\\"; }
 std::wstring Install() { return TestbedsFolder() + L"handover\\orvat.exe"; }
 
+// Gives a copy of the install an orvat.exe of its own, copied, not linked:
+// Wine names a process by the file it mapped, and hard links share one,
+// where Windows keeps the path it ran. False when it could not.
+bool WithExecutableOfItsOwn(const TestbedCopy& copy) {
+  const std::wstring executable = copy.root() + L"\\orvat.exe";
+  return DeleteFileW(executable.c_str()) && CopyFileW(Install().c_str(), executable.c_str(), TRUE);
+}
+
 std::vector<std::string> ListAfter(const std::string& out, const std::string& count_key,
                                    const std::string& item_key, size_t which = 0) {
   std::vector<std::string> list;
@@ -312,11 +320,7 @@ TEST(Handover, WithoutAListeningWindowOfThisInstallALaterStartOpensItsOwn) {
   const TestbedCopy other(TestbedsFolder() + L"handover",
                           TestbedsFolder() + L"handover_other_install", L"");
   ASSERT_TRUE(other.ok());
-  // A copy of its own, not a link: Wine names a process by the file it
-  // mapped, and hard links share one, where Windows keeps the path it ran.
-  const std::wstring other_exe = other.root() + L"\\orvat.exe";
-  ASSERT_TRUE(DeleteFileW(other_exe.c_str()));
-  ASSERT_TRUE(CopyFileW(Install().c_str(), other_exe.c_str(), TRUE));
+  ASSERT_TRUE(WithExecutableOfItsOwn(other));
   const struct {
     const char* name;
     std::wstring first_install;
@@ -598,9 +602,8 @@ TEST(Handover, ForeignAndMalformedMessagesAreRefusedWithoutReachingTheApp) {
   const TestbedCopy other(TestbedsFolder() + L"handover",
                           TestbedsFolder() + L"handover_foreign_install", L"");
   ASSERT_TRUE(other.ok());
+  ASSERT_TRUE(WithExecutableOfItsOwn(other));
   const std::wstring other_exe = other.root() + L"\\orvat.exe";
-  ASSERT_TRUE(DeleteFileW(other_exe.c_str()));
-  ASSERT_TRUE(CopyFileW(Install().c_str(), other_exe.c_str(), TRUE));
   RunningProcess sender(Install(), L"sender");
   ASSERT_TRUE(sender.WaitForOutput(kOwnArguments, kStepTimeoutMs));
   RunningProcess stranger(other_exe, L"stranger");
