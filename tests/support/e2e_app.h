@@ -52,6 +52,18 @@ inline void WaitUntilTheHostRuns(const OrvatAppHost& host) {
   orvat::standin::app::Send(host, "test/ready", std::string_view("\0", 1));
 }
 
+// Waits until `condition` holds, polling, for `timeout_ms` at most; false
+// when it did not hold by then. The caller says who makes it hold.
+template <typename Condition>
+bool WaitUntil(Condition condition, ULONGLONG timeout_ms) {
+  const ULONGLONG until = GetTickCount64() + timeout_ms;
+  while (!condition()) {
+    if (GetTickCount64() > until) return false;
+    Sleep(1);
+  }
+  return true;
+}
+
 // The top-level window that holds the view, whoever made it.
 inline HWND HostWindow(const OrvatAppHost& host) {
   return GetAncestor(host.view_window(host.context), GA_ROOT);

@@ -83,12 +83,7 @@ const char* SendStatusName(int32_t status) {
 // Waits until `condition` holds; false after the test's patience ran out.
 template <typename Condition>
 bool WaitFor(Condition condition) {
-  const double until = MachineMilliseconds() + kWaitMs;
-  while (!condition()) {
-    if (MachineMilliseconds() > until) return false;
-    Sleep(5);
-  }
-  return true;
+  return e2e::WaitUntil(condition, kWaitMs);
 }
 
 // Whether the host's handler has the app's message with these bytes.

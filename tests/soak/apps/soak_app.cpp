@@ -37,17 +37,6 @@ namespace {
 // less than the test's own limit, so that a stall is named, not timed out.
 constexpr ULONGLONG kStallMs = 60000;
 
-// Waits until `condition` holds, for kStallMs at most; false when it did not.
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-  const ULONGLONG until = GetTickCount64() + kStallMs;
-  while (!condition()) {
-    if (GetTickCount64() > until) return false;
-    Sleep(1);
-  }
-  return true;
-}
-
 std::string Call(const char* method) {
   const std::vector<uint8_t> call = flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
       flutter::MethodCall(method, nullptr));
@@ -252,9 +241,11 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
       channel.Start();
       // The table's drag comes once the window has taken the channel's and
       // its loop runs, so that it joins that loop.
-      if (!WaitUntil([&] {
-            return e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= expected - 1;
-          })) {
+      if (!e2e::WaitUntil(
+              [&] {
+                return e2e::InMoveLoop(ui_thread) && e2e::DragWatch::drags_taken() >= expected - 1;
+              },
+              kStallMs)) {
         *stalled_at = "channel-drag-loop";
         return std::nullopt;
       }
