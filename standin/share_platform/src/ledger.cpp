@@ -67,6 +67,16 @@ ULONG Object::Drop(const char* call) {
   return static_cast<ULONG>(left);
 }
 
+void Object::HoldForOwnThread() {
+  Retain("worker thread");
+  InterlockedIncrement(&own_thread_holds_);
+}
+
+void Object::DropOwnThreadHold() {
+  InterlockedDecrement(&own_thread_holds_);
+  Drop("worker thread");
+}
+
 void StartThread(LPTHREAD_START_ROUTINE routine, void* context) {
   const HANDLE thread = CreateThread(nullptr, 0, routine, context, 0, nullptr);
   if (thread == nullptr) Misuse("worker thread", "CreateThread failed");
@@ -107,7 +117,7 @@ void ReportLiveObjects(bool at_exit) {
   }
   g_reported = true;
   for (const Object* object : *g_objects) {
-    if (object->references() > 0) {
+    if (object->references() > object->own_thread_holds()) {
       ++live[object->kind()];
       ++count;
     }

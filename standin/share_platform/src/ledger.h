@@ -32,10 +32,18 @@ class Object {
   const char* kind() const { return kind_; }
   LONG references() const { return references_; }
 
+  // References that a thread of the stand-in's own holds, not the caller.
+  LONG own_thread_holds() const { return own_thread_holds_; }
+
   // Each public method starts here: a call on a dead object is a misuse.
   void CheckAlive(const char* call) const;
   ULONG Retain(const char* call);
   ULONG Drop(const char* call);
+  // A reference for a thread of the stand-in's own, and its end. At exit
+  // such a thread may have been ended while it held it, after the caller had
+  // released all of its own: that one is not the caller's to answer for.
+  void HoldForOwnThread();
+  void DropOwnThreadHold();
 
  protected:
   virtual ~Object() = default;
@@ -43,6 +51,7 @@ class Object {
  private:
   const char* const kind_;
   volatile LONG references_ = 1;
+  volatile LONG own_thread_holds_ = 0;
 };
 
 // Starts a thread of the stand-in's own (a read that finishes on another
@@ -50,7 +59,8 @@ class Object {
 void StartThread(LPTHREAD_START_ROUTINE routine, void* context);
 
 // "share stand-in: N objects still referenced: <kinds>" on stderr when any
-// are, and "live N" in the record either way; once per process. Asked for
+// are, beyond what the stand-in's own threads hold, and "live N" in the
+// record either way; once per process. Asked for
 // before exit, it waits first until every thread the stand-in started has
 // ended, so that no reference such a thread still drops is counted, and no
 // thread of it ends while the process does (Wine 10 may then end the

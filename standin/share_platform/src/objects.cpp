@@ -321,7 +321,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     if (scenario.timing == Timing::kAtOnce) {
       Finish();
     } else if (scenario.timing == Timing::kLater) {
-      Retain("worker thread");
+      HoldForOwnThread();
       StartThread(&Operation::Later, this);
     }
   }
@@ -412,7 +412,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
              std::string("the handler cannot be marshaled from the thread that set it (") + code +
                  "): is it in no apartment?");
     }
-    Retain("worker thread");
+    HoldForOwnThread();
     auto* job = new std::pair<Operation*, IStream*>(this, stream);
     StartThread(&Operation::FromAnotherProcess, job);
   }
@@ -434,7 +434,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     relay->GetClassID(&unused);
     relay->Release();
     CoUninitialize();
-    operation->Drop("worker thread");
+    operation->DropOwnThreadHold();
     return 0;
   }
 
@@ -455,7 +455,7 @@ class Operation final : public IAsyncOperation<Result>, public IAsyncInfo, publi
     auto* operation = static_cast<Operation*>(context);
     Sleep(CurrentScenario().delay_ms);
     operation->Finish();
-    operation->Drop("worker thread");
+    operation->DropOwnThreadHold();
     return 0;
   }
 
