@@ -64,6 +64,14 @@ bool WaitUntil(Condition condition, ULONGLONG timeout_ms) {
   return true;
 }
 
+// Puts the host's window above every other window of the desktop, so that
+// a press meant for it cannot land on one that another test, beside this
+// one, shows on top of it (every orvat.exe shows its window once its first
+// frame is there).
+inline void KeepAboveOtherWindows(HWND window) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // The top-level window that holds the view, whoever made it.
 inline HWND HostWindow(const OrvatAppHost& host) {
   return GetAncestor(host.view_window(host.context), GA_ROOT);

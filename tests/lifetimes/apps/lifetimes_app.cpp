@@ -114,8 +114,10 @@ std::string CaptureHolder(HWND main_window, HWND view) {
 
 // Where a user presses to drag the window: inside the view, which takes the
 // capture while the button is down, as a real view may. Every drag must take
-// it back on the UI thread before its loop runs.
-POINT InsideTheView(HWND view) {
+// it back on the UI thread before its loop runs. The window is kept above
+// others, so that the press reaches it.
+POINT InsideTheView(HWND main_window, HWND view) {
+  e2e::KeepAboveOtherWindows(main_window);
   RECT client = {};
   GetClientRect(view, &client);
   POINT centre = {client.right / 2, client.bottom / 2};
@@ -133,7 +135,7 @@ void ReportLoopsWithViewCapture(const OrvatAppHost& host) {
 // The press inside the view, once the view holds the capture.
 class PressInsideTheView {
  public:
-  PressInsideTheView(HWND main_window, HWND view) : button_(InsideTheView(view)) {
+  PressInsideTheView(HWND main_window, HWND view) : button_(InsideTheView(main_window, view)) {
     e2e::Report("VIEW_CAPTURED %d",
                 WaitFor([&] { return CaptureHolder(main_window, view) == "view"; }) ? 1 : 0);
   }

@@ -218,7 +218,9 @@ extern "C" __declspec(dllexport) int32_t OrvatAppMain(const OrvatAppHost* host) 
     // Every drag starts as a user's does: the button pressed inside the view,
     // which holds the capture then, and still down while the loop runs. A
     // loop with the button up ends at the first message it takes (Wine 10),
-    // and would leave a run waiting for a loop that is already over.
+    // and would leave a run waiting for a loop that is already over. The
+    // window is kept above others, so that the press reaches it.
+    e2e::KeepAboveOtherWindows(main_window);
     RECT view;
     GetWindowRect(host->view_window(host->context), &view);
     const HeldLeftButton button({(view.left + view.right) / 2, (view.top + view.bottom) / 2});
