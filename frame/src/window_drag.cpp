@@ -297,8 +297,6 @@ void CloseWindowDrags(HWND window) noexcept {
 }
 
 void ForgetWindowDrags(HWND window) noexcept {
-  // Closed first, should nobody have closed it: whoever waits is answered.
-  CloseWindowDrags(window);
   Registry& registry = Drags();
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.windows.erase(window);

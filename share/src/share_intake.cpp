@@ -1,6 +1,7 @@
 #include "share/share_intake.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -182,14 +183,15 @@ int UnreadPart(IntakeCall call) {
 ShareIntake ReadShareIntake(SharePlatform& platform) { return Intake(platform).Run(); }
 
 std::wstring ShareErrorMessage(const std::vector<ShareFailure>& failures) {
-  bool unread[3] = {false, false, false};
+  constexpr int kParts = static_cast<int>(std::size(kUnreadParts));
+  bool unread[kParts] = {};
   for (const ShareFailure& failure : failures) {
     if (failure.call == IntakeCall::kSharedData) return L"Orvat could not read what was shared.";
     const int part = UnreadPart(failure.call);
     if (part >= 0) unread[part] = true;
   }
   std::vector<const wchar_t*> parts;
-  for (int part = 0; part < 3; ++part) {
+  for (int part = 0; part < kParts; ++part) {
     if (unread[part]) parts.push_back(kUnreadParts[part]);
   }
   if (parts.empty()) return std::wstring();
